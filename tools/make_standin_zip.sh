@@ -3,9 +3,10 @@
 # API: payload/standins/NAME (Java sources) -> payload/NAME.zip.
 #
 # The classes are compiled without debug tables (every byte reaches the phone) and preverified
-# for CLDC handsets by tools/compile_cldc.sh. The archive lists its folders and classes in name
-# order with fixed times and modes, so running this again with the same JDK, ProGuard and zip
-# gives the same bytes.
+# for CLDC handsets by tools/compile_cldc.sh, against the program's CurrentDisplay
+# (payload/display), which the job adds beside them. The archive lists its folders and classes
+# in name order with fixed times and modes, so running this again with the same JDK, ProGuard and
+# zip gives the same bytes.
 #
 # Usage: tools/make_standin_zip.sh NAME [OUTPUT]   (default: payload/NAME.zip)
 #        tools/make_standin_zip.sh --all            (every folder of payload/standins)
@@ -27,7 +28,7 @@ output=$(realpath -m "${2:-$root/payload/$name.zip}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-DEBUG=-g:none "$tools/compile_cldc.sh" "$sources" "$work/zip"
+DEBUG=-g:none "$tools/compile_cldc.sh" "$sources" "$work/zip" "$root/payload/display"
 
 cd "$work/zip"
 mapfile -t entries < <(find . -mindepth 1 \( -type d -printf '%P/\n' \) -o \( -name '*.class' -printf '%P\n' \) | LC_ALL=C sort)

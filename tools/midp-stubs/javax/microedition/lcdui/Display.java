@@ -11,4 +11,16 @@ public class Display {
   }
 
   public void setCurrent(Displayable nextDisplayable) {}
+
+  public Displayable getCurrent() {
+    return null;
+  }
+
+  public boolean vibrate(int duration) {
+    return false;
+  }
+
+  public boolean flashBacklight(int duration) {
+    return false;
+  }
 }
