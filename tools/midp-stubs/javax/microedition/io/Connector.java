@@ -3,4 +3,8 @@ package javax.microedition.io;
 
 public class Connector {
   private Connector() {}
+
+  public static Connection open(String name) throws java.io.IOException {
+    return null;
+  }
 }

@@ -2,4 +2,7 @@
 package javax.microedition.media;
 
 public class MediaException extends Exception {
+  public MediaException() {}
+
+  public MediaException(String reason) {}
 }

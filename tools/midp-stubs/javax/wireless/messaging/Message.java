@@ -1,0 +1,8 @@
+// Compile-time stand-in for the WMA message.
+package javax.wireless.messaging;
+
+public interface Message {
+  String getAddress();
+
+  void setAddress(String addr);
+}

@@ -1,0 +1,17 @@
+// Compile-time stand-in for the WMA message connection.
+package javax.wireless.messaging;
+
+public interface MessageConnection extends javax.microedition.io.Connection {
+  String TEXT_MESSAGE = "text";
+  String BINARY_MESSAGE = "binary";
+
+  Message newMessage(String type);
+
+  Message newMessage(String type, String address);
+
+  void send(Message msg) throws java.io.IOException;
+
+  Message receive() throws java.io.IOException;
+
+  int numberOfSegments(Message msg);
+}

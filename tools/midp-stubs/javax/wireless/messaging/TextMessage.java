@@ -1,0 +1,8 @@
+// Compile-time stand-in for the WMA text message.
+package javax.wireless.messaging;
+
+public interface TextMessage extends Message {
+  String getPayloadText();
+
+  void setPayloadText(String data);
+}
