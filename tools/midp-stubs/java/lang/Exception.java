@@ -3,4 +3,6 @@ package java.lang;
 
 public class Exception extends Throwable {
   public Exception() {}
+
+  public Exception(String s) {}
 }

@@ -16,4 +16,7 @@ public class Graphics {
   public void drawRect(int x, int y, int width, int height) {}
 
   public void drawImage(Image img, int x, int y, int anchor) {}
+
+  public void drawRegion(Image src, int x_src, int y_src, int width, int height, int transform,
+      int x_dest, int y_dest, int anchor) {}
 }

@@ -7,6 +7,19 @@ public interface Player extends Controllable {
   int PREFETCHED = 300;
   int STARTED = 400;
   int CLOSED = 0;
+  long TIME_UNKNOWN = -1;
+
+  long setMediaTime(long now) throws MediaException;
+
+  long getMediaTime();
+
+  long getDuration();
+
+  String getContentType();
+
+  void addPlayerListener(PlayerListener playerListener);
+
+  void removePlayerListener(PlayerListener playerListener);
 
   void realize() throws MediaException;
 
@@ -21,6 +34,8 @@ public interface Player extends Controllable {
   void close();
 
   void setLoopCount(int count);
+
+  long setMediaTime(long now) throws MediaException;
 
   int getState();
 }
