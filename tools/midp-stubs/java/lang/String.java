@@ -22,10 +22,6 @@ public final class String {
     return 0;
   }
 
-  public boolean endsWith(String suffix) {
-    return false;
-  }
-
   public String toLowerCase() {
     return null;
   }

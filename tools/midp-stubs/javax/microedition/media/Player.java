@@ -35,7 +35,5 @@ public interface Player extends Controllable {
 
   void setLoopCount(int count);
 
-  long setMediaTime(long now) throws MediaException;
-
   int getState();
 }
