@@ -17,6 +17,11 @@ public class Graphics {
 
   public void drawImage(Image img, int x, int y, int anchor) {}
 
+  public void setClip(int x, int y, int width, int height) {}
+
+  public void drawRGB(int[] rgbData, int offset, int scanlength, int x, int y, int width,
+      int height, boolean processAlpha) {}
+
   public void drawRegion(Image src, int x_src, int y_src, int width, int height, int transform,
       int x_dest, int y_dest, int anchor) {}
 }
