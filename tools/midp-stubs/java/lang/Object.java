@@ -4,4 +4,8 @@ package java.lang;
 
 public class Object {
   public Object() {}
+
+  public final Class getClass() {
+    return null;
+  }
 }
