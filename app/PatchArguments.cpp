@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "                          another layout gets its own codes\n"
     "  --game-keys LAYOUT      the layout the game was built for, instead of the one its\n"
     "                          classes show (none: no translation); this run only\n"
+    "  --handset-api LIST      packages the handset has beyond MIDP 2.0, CLDC 1.1, JSR-135\n"
+    "                          and JSR-120, comma separated (javax.microedition.m3g,...)\n"
     "  --lang FILE             language file for the progress lines\n"
     "  --quiet                 print only errors and the closing summary\n"
     "  --json                  print one JSON object per file instead of the summary\n"
@@ -39,6 +41,8 @@ constexpr const char* kUsage =
     "  --version               show the version\n"
     "\n"
     "A game without a canvas to redirect is left as it was and reported as unchanged.\n"
+    "A game that needs an API the handset lacks is adapted and says which (\"missing\"\n"
+    "in JSON).\n"
     "A game already adapted for the size asked for is left as it was and reported as\n"
     "already adapted; for another size it is adapted again.\n"
     "The summary closes with a count: adapted, failed, skipped (unchanged, already adapted).\n"
@@ -74,8 +78,8 @@ constexpr std::array<RunFlag, 7> kRunFlags = {{
 }};
 
 // The options followed by a value.
-constexpr std::array<std::string_view, 5> kValueOptions = {"--width", "--height", "--handset-keys",
-                                                           "--game-keys", "--lang"};
+constexpr std::array<std::string_view, 6> kValueOptions = {
+    "--width", "--height", "--handset-keys", "--game-keys", "--handset-api", "--lang"};
 
 // A key layout, or nothing for "none".
 std::optional<KeyLayout> ParseLayout(const std::string& option, const std::string& text) {
@@ -127,6 +131,8 @@ void ApplyValue(const std::string& arg, const std::string& value, PatchOptions& 
     settings.HandsetKeys = ParseLayout(arg, value);
   } else if (arg == "--game-keys") {
     options.game_keys = GivenGameKeys{ParseLayout(arg, value)};
+  } else if (arg == "--handset-api") {
+    settings.HandsetApi = ParsePackageList(value);
   } else {
     options.lang_file = value;
   }

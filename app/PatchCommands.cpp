@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pipeline/GameTransaction.h"
+#include "pipeline/HandsetApi.h"
 #include "pipeline/JobComponents.h"
 #include "pipeline/PatchJob.h"
 #include "platform/Files.h"
@@ -57,6 +58,9 @@ std::string Joined(const std::vector<std::string>& items) {
 std::string Describe(const JobReport& p) {
   std::string text = "classes redirected: " + std::to_string(p.classes_redirected);
   if (p.nokia) text += ", Nokia classes added";
+  for (const std::string& package : p.stand_ins) {
+    if (package != DottedPackage(kNokiaPackage)) text += ", " + package + " stand-ins added";
+  }
   if (p.adapted_size) text += ", adapted before at " + SizeText(*p.adapted_size);
   text += p.signed_suite ? ", signed: the signature would be dropped" : ", not signed";
   if (!p.manifest_dropped.empty()) text += ", manifest drops " + Joined(p.manifest_dropped);
@@ -96,11 +100,16 @@ FileResult RestoreOne(const std::string& file, const std::string& job_dir, const
 }
 
 // The job's report of one game as a result.
-void TakeReport(const JobReport& report, bool dry_run, FileResult& r) {
+void TakeReport(const JobReport& report, bool dry_run, const Language& texts, FileResult& r) {
   // The words of the result are this tool's own, for scripts; the reason is the job's.
   r.result = ResultWord(report.outcome, dry_run);
   r.reason = report.preview && report.outcome == JobOutcome::kAdapted ? Describe(report)
                                                                       : OneLine(report.reason);
+  if (const std::string missing = MissingApiText(texts, report.missing); !missing.empty()) {
+    r.reason += (r.reason.empty() ? "" : "; ") + missing;
+  }
+  r.missing = report.missing;
+  r.stand_ins = report.stand_ins;
   r.classes_redirected = report.classes_redirected;
   r.nokia = report.nokia;
   r.keys = report.keys;
@@ -119,7 +128,7 @@ FileResult AdaptOne(PatchJob& job, const std::string& file, bool dry_run, const 
       r.reason = "no such file";
       return r;
     }
-    TakeReport(dry_run ? job.Preview(path) : job.ProcessJar(path, true), dry_run, r);
+    TakeReport(dry_run ? job.Preview(path) : job.ProcessJar(path, true), dry_run, texts, r);
   } catch (const std::exception& e) {
     const auto* failure = dynamic_cast<const JobFailure*>(&e);
     r.result = kFailed;

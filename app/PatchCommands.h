@@ -52,6 +52,8 @@ struct FileResult {
   std::string reason;
   int classes_redirected = 0;
   bool nokia = false;
+  std::vector<std::string> stand_ins;  // the stand-in packages added, as the job's report says
+  std::vector<std::string> missing;    // what the game needs that the handset lacks, the same
   std::int64_t size_before = -1;  // -1: no file
   std::int64_t size_after = -1;
   std::optional<JobReport::Keys> keys;  // as the job's report says

@@ -38,6 +38,12 @@ std::string JsonSize(std::int64_t size) {
   return size < 0 ? "null" : std::to_string(size);
 }
 
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + JsonString(item);
+  return "[" + out + "]";
+}
+
 std::string JsonKeys(const std::optional<JobReport::Keys>& keys) {
   if (!keys) return "null";
   return "{\"game\": " + (keys->game.empty() ? "null" : JsonString(keys->game)) +
@@ -66,6 +72,7 @@ std::string JsonLine(const FileResult& r) {
          ", \"reason\": " + JsonString(r.reason) +
          ", \"classes_redirected\": " + std::to_string(r.classes_redirected) +
          ", \"nokia\": " + (r.nokia ? "true" : "false") +
+         ", \"stand_ins\": " + JsonList(r.stand_ins) + ", \"missing\": " + JsonList(r.missing) +
          ", \"size_before\": " + JsonSize(r.size_before) +
          ", \"size_after\": " + JsonSize(r.size_after) + ", \"keys\": " + JsonKeys(r.keys) + "}";
 }

@@ -95,6 +95,23 @@ bool RenameKeyHandlers(PoolEditor& editor, const std::set<std::string>& canvases
   return changed;
 }
 
+bool RedirectDisplayRequests(PoolEditor& editor, std::string_view target) {
+  constexpr std::string_view kDisplay = "javax/microedition/lcdui/Display";
+  constexpr std::string_view kGetDisplay =
+      "(Ljavax/microedition/midlet/MIDlet;)Ljavax/microedition/lcdui/Display;";
+  const ClassOutline& outline = editor.Outline();
+  const std::vector<Constant>& pool = outline.Pool();
+  bool changed = false;
+  for (std::size_t index = 1; index < pool.size(); ++index) {
+    if (pool[index].tag != ConstantTag::kMethodref) continue;
+    const MemberRef ref = outline.Reference(static_cast<std::uint16_t>(index));
+    if (ref.owner != kDisplay || ref.name != "getDisplay" || ref.descriptor != kGetDisplay) continue;
+    editor.SetU2(pool[index].offset + 1, editor.Class(target));
+    changed = true;
+  }
+  return changed;
+}
+
 bool RefersToPackage(std::string_view bytes, std::string_view prefix) {
   // Every window that ends before the last byte.
   if (prefix.empty() || bytes.size() <= prefix.size()) return false;

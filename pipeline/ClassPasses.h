@@ -35,6 +35,11 @@ CanvasKind RedirectCanvas(PoolEditor& editor, bool keys);
 // a malformed class.
 bool RenameKeyHandlers(PoolEditor& editor, const std::set<std::string>& canvases);
 
+// The display pass: calls of Display.getDisplay call the method of the same name and type of
+// `target` (CurrentDisplay) instead, which asks the display and remembers it for the stand-ins.
+// Returns whether it changed anything; raises ClassFormatError for a malformed class.
+bool RedirectDisplayRequests(PoolEditor& editor, std::string_view target);
+
 // The package test: whether `bytes` hold `prefix` ("com/nokia/mid/") in a window that ends
 // before their last byte, byte for byte and case-sensitively.
 bool RefersToPackage(std::string_view bytes, std::string_view prefix);

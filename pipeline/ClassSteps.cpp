@@ -1,10 +1,12 @@
 // The job's steps over the game's classes (pipeline/GameClasses.h): keys, the already-adapted
-// check, the Nokia test and the canvas redirect, the Nokia classes, and the classes written.
+// check, the package test and the canvas redirect, the stand-in packages, the handset check, and
+// the classes written.
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "pipeline/ApiCheck.h"
 #include "pipeline/GameClasses.h"
 #include "pipeline/GameFiles.h"
 #include "pipeline/JobFolders.h"
@@ -79,25 +81,49 @@ std::optional<JobOutcome> ScanClasses(JobState& state) {
   return std::nullopt;
 }
 
-std::optional<JobOutcome> AddNokiaClasses(JobState& state) {
-  if (!state.settings.Nokia) return std::nullopt;
-  if (state.adapted.NokiaUsers() == 0) {
-    state.Console(TextId::kNokiaFunctionsNotUsed);
-    return std::nullopt;
+std::optional<JobOutcome> AddStandInClasses(JobState& state) {
+  GameClasses& classes = Classes(state);
+  std::vector<bool> added(std::size(kStandInPackages));
+  // A package's classes may use another package, which then goes in too.
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      const StandInPackage& package = kStandInPackages[i];
+      if (added[i] || (package.nokia_option && !state.settings.Nokia)) continue;
+      if (state.adapted.package_users[i] == 0 && !classes.AddedClassesReferTo(package)) continue;
+      if (package.nokia_option) {
+        state.Console(TextId::kWritingNokiaClasses);
+      } else {
+        state.ConsoleText(
+            FormatText(state.Text(TextId::kWritingStandInClasses), {DottedPackage(package)}));
+      }
+      try {
+        classes.AddStandInPackage(state.context.storeClass, package);
+      } catch (const std::exception& e) {
+        throw JobFailure(package.nokia_option
+                             ? Failure{TextId::kNokiaNotUnpacked, {}, 0, e.what(), nullptr}
+                             : Failure{TextId::kStandInNotUnpacked, {DottedPackage(package)}, 0,
+                                       e.what(), nullptr});
+      }
+      added[i] = more = true;
+      state.report.nokia = state.report.nokia || package.nokia_option;
+      state.report.stand_ins.push_back(DottedPackage(package));
+    }
   }
-  state.Console(TextId::kWritingNokiaClasses);
-  try {
-    Classes(state).AddStandInPackage(state.context.storeClass, kNokiaPackage);
-  } catch (const std::exception& e) {
-    throw JobFailure(Failure{TextId::kNokiaNotUnpacked, {}, 0, e.what(), nullptr});
-  }
-  state.report.nokia = true;
+  if (state.settings.Nokia && !added[0]) state.Console(TextId::kNokiaFunctionsNotUsed);
   return std::nullopt;
 }
 
-std::optional<JobOutcome> RedirectNokiaPackage(JobState& state) {
-  if (state.settings.Nokia) {
-    Classes(state).AdaptStandInPackage(kNokiaPackage, Options(state), state.adapted);
+std::optional<JobOutcome> RedirectStandInPackages(JobState& state) {
+  GameClasses& classes = Classes(state);
+  for (const StandInPackage& package : kStandInPackages) {
+    if (!package.nokia_option || state.settings.Nokia) {
+      classes.AdaptStandInPackage(package, Options(state), state.adapted);
+    }
+  }
+  if (classes.ReferToClass(kCurrentDisplayClass.name)) {
+    classes.RedirectDisplayRequests();
+    state.adapted.uses_display = true;
   }
   state.report.classes_redirected = state.adapted.redirected;
   for (const ClassWarning& warning : state.adapted.warnings) {
@@ -107,6 +133,14 @@ std::optional<JobOutcome> RedirectNokiaPackage(JobState& state) {
   }
   state.ConsoleText(state.Text(TextId::kFilesPatchedCount) + " " +
                     std::to_string(state.report.classes_redirected));
+  return std::nullopt;
+}
+
+std::optional<JobOutcome> CheckHandsetApi(JobState& state) {
+  state.report.missing =
+      MissingPackages(Classes(state).Classes(), HandsetApi(state.settings.HandsetApi));
+  const std::string line = MissingApiText(state.context.texts, state.report.missing);
+  if (!line.empty()) state.ConsoleText(line);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The class step: a game's classes read, adapted and written back once.
 #include "pipeline/GameClasses.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +20,15 @@ constexpr std::string_view kNokiaUiPrefix = "com/nokia/mid/ui/";
 
 bool InPackage(std::string_view path, const StandInPackage& package) {
   return path.substr(0, package.prefix.size()) == package.prefix;
+}
+
+// A class of a stand-in package that goes in (the Nokia one only with the Nokia option): it waits
+// for the stand-ins, which may yet be added over it.
+bool WaitsForStandIn(std::string_view path, bool nokia) {
+  for (const StandInPackage& package : kStandInPackages) {
+    if (InPackage(path, package) && (nokia || !package.nokia_option)) return true;
+  }
+  return false;
 }
 
 // A name our archive may give a class of its package: below the package, no ".." part.
@@ -141,9 +151,7 @@ AdaptResult GameClasses::Adapt(const AdaptOptions& options) {
     for (std::size_t i = 0; i < std::size(kStandInPackages); ++i) {
       if (RefersToPackage(cls.bytes, kStandInPackages[i].prefix)) ++result.package_users[i];
     }
-    // The Nokia classes may yet be added over a class of their package; it is adapted once
-    // they are in.
-    if (options.nokia && InPackage(cls.path, kNokiaPackage)) continue;
+    if (WaitsForStandIn(cls.path, options.nokia)) continue;
     AdaptOne(cls, options, result);
   }
   return result;
@@ -163,6 +171,34 @@ void GameClasses::AddStandInPackage(const TmxStorage& store, const StandInPackag
       *existing = std::move(ours);
     } else {
       classes_.push_back(std::move(ours));
+    }
+  }
+}
+
+bool GameClasses::AddedClassesReferTo(const StandInPackage& package) const {
+  return std::any_of(classes_.begin(), classes_.end(), [&](const GameClass& cls) {
+    return cls.added && !InPackage(cls.path, package) && RefersToPackage(cls.bytes, package.prefix);
+  });
+}
+
+bool GameClasses::ReferToClass(std::string_view name) const {
+  return std::any_of(classes_.begin(), classes_.end(), [&](const GameClass& cls) {
+    return RefersToPackage(cls.bytes, name);
+  });
+}
+
+void GameClasses::RedirectDisplayRequests() {
+  for (GameClass& cls : classes_) {
+    try {
+      const ClassOutline outline(cls.bytes);
+      if (IsInjectedClass(outline.ClassName(outline.ThisClass()))) continue;
+      PoolEditor editor(outline);
+      if (!korvel::RedirectDisplayRequests(editor, kCurrentDisplayClass.name)) continue;
+      std::string bytes = editor.Bytes();
+      cls.bytes = std::move(bytes);
+      cls.changed = true;
+    } catch (const ClassFormatError&) {
+      // Adapt named it already, and left it as it is.
     }
   }
 }

@@ -7,12 +7,14 @@
 //      our classes from the folder (InjectedCanvasSize and InjectedKeyMap of a work folder,
 //      below), so that a game adapted already is never opened for writing.
 //   2. KeyEvidence, only when the keys are considered.
-//   3. Adapt: the Nokia test and the redirect with the rename, over every class outside the
-//      Nokia package (all of them without the Nokia option).
-//   4. AddStandInPackage when the Nokia option is on and some class uses the package, then
-//      AdaptStandInPackage when the option is on: its classes (ours, or the game's) adapted.
-//   5. Write: the changed and added classes into the work folder.
-//   6. WriteInjectedClasses (pipeline/InjectedClasses.h) with Use(), removing leftovers only
+//   3. Adapt: the package test and the redirect with the rename, over every class outside the
+//      stand-in packages that go in (the Nokia one only with the Nokia option).
+//   4. AddStandInPackage for each stand-in package some class uses (and then those the added
+//      classes use), then AdaptStandInPackage for each package that goes in: its classes (ours,
+//      or the game's) adapted; RedirectDisplayRequests when some class refers to CurrentDisplay.
+//   5. The handset check (pipeline/ApiCheck.h) over Classes().
+//   6. Write: the changed and added classes into the work folder.
+//   7. WriteInjectedClasses (pipeline/InjectedClasses.h) with Use(), removing leftovers only
 //      when there were no warnings.
 #pragma once
 
@@ -58,7 +60,7 @@ struct ClassKeyEvidence {
 };
 
 struct AdaptOptions {
-  bool nokia = false;              // the Nokia option: the Nokia package's classes wait for ours
+  bool nokia = false;              // the Nokia option: the Nokia package goes in too
   bool keys = false;               // the canvases go onto the key canvases
   std::set<std::string> canvases;  // whose key handlers are renamed
 };
@@ -70,11 +72,14 @@ struct AdaptResult {
   // Some class builds on FullCn (FullGameCn), or its key twin, now or from before.
   bool uses_full_canvas = false;
   bool uses_full_game_canvas = false;
+  bool uses_display = false;  // some class refers to CurrentDisplay
   std::vector<ClassWarning> warnings;  // in the order the classes were adapted
 
   int NokiaUsers() const { return package_users[0]; }
   bool Adapts() const { return uses_full_canvas || uses_full_game_canvas; }
-  InjectedUse Use(bool keys) const { return {uses_full_canvas, uses_full_game_canvas, keys}; }
+  InjectedUse Use(bool keys) const {
+    return {uses_full_canvas, uses_full_game_canvas, keys, uses_display};
+  }
 };
 
 class GameClasses {
@@ -88,8 +93,8 @@ class GameClasses {
 
   ClassKeyEvidence KeyEvidence() const;
 
-  // The Nokia test and the redirect with the rename over every class, but those of the Nokia
-  // package with the Nokia option.
+  // The package test and the redirect with the rename over every class, but those of the
+  // stand-in packages that go in.
   AdaptResult Adapt(const AdaptOptions& options);
   // The package's classes from the program's store, over any of the game's of the same name.
   // Raises StoreError, or ZipFormatError for an archive that cannot be read.
@@ -97,6 +102,13 @@ class GameClasses {
   // The redirect with the rename over the package's classes, counted into `result`.
   void AdaptStandInPackage(const StandInPackage& package, const AdaptOptions& options,
                            AdaptResult& result);
+
+  // Whether a class added from another stand-in package refers to `package`.
+  bool AddedClassesReferTo(const StandInPackage& package) const;
+  // Whether some class holds `name` (an internal name, or a package prefix) in its bytes.
+  bool ReferToClass(std::string_view name) const;
+  // The display pass (pipeline/ClassPasses.h) over every class but the catalogue's own.
+  void RedirectDisplayRequests();
 
   // Writes the changed and added classes below `work_dir`; an added class that did not change
   // keeps its archive's date. Raises FileError.

@@ -1,6 +1,8 @@
 // The catalogue of what the adaptation puts into a game, and writing it.
 #include "pipeline/InjectedClasses.h"
 
+#include <algorithm>
+
 #include "pipeline/classfile/ClassModel.h"
 #include "platform/FileError.h"
 #include "platform/Files.h"
@@ -94,8 +96,23 @@ bool Needed(const InjectedClass& cls, const InjectedUse& use) {
       return use.game_canvas;
     case NeededBy::kAnyCanvas:
       return use.canvas || use.game_canvas;
+    case NeededBy::kStandIns:
+      return use.display;
   }
   return false;
+}
+
+bool IsInjectedClass(std::string_view name) {
+  for (const InjectedClass& cls : kInjectedClasses) {
+    if (cls.name == name) return true;
+  }
+  return false;
+}
+
+std::string DottedPackage(const StandInPackage& package) {
+  std::string name(package.prefix.substr(0, package.prefix.size() - 1));
+  std::replace(name.begin(), name.end(), '/', '.');
+  return name;
 }
 
 std::string StoredItemBytes(const TmxStorage& store, std::string_view item) {

@@ -35,6 +35,7 @@ enum class NeededBy {
   kCanvas,      // some class builds on FullCn (or FullKeyCn)
   kGameCanvas,  // some class builds on FullGameCn (or FullKeyGameCn)
   kAnyCanvas,   // either
+  kStandIns,    // a stand-in package added to the game reaches the display through it
 };
 // How a class is configured as it is written.
 enum class Configuration {
@@ -68,30 +69,54 @@ inline constexpr InjectedClass kInjectedClasses[] = {
      Configuration::kNone},
     {"com/quillmoss/fullscreen/KeyMap", "KeyMap.class", "com/quillmoss/fullscreen/KeyMap.class",
      NeededBy::kAnyCanvas, true, Configuration::kKeyMap},
+    {"com/quillmoss/fullscreen/CurrentDisplay", "CurrentDisplay.class",
+     "com/quillmoss/fullscreen/CurrentDisplay.class", NeededBy::kStandIns, false,
+     Configuration::kNone},
 };
 inline constexpr const InjectedClass& kFullCanvasClass = kInjectedClasses[0];
 inline constexpr const InjectedClass& kFullGameCanvasClass = kInjectedClasses[1];
 inline constexpr const InjectedClass& kKeyMapClass = kInjectedClasses[4];
+// The game's calls of Display.getDisplay are redirected to it when a stand-in refers to it.
+inline constexpr const InjectedClass& kCurrentDisplayClass = kInjectedClasses[5];
+
+// Whether `name` is one of the classes the catalogue injects.
+bool IsInjectedClass(std::string_view name);
 
 // A stand-in for a phone maker's API, carried as a zip of its classes: added to a game one of
-// whose classes refers to its package (with the option that allows it), and then adapted like
-// the game's own classes.
+// whose classes refers to its package (the Nokia one only with the Nokia option), over any of
+// the game's own classes of the same names, and then adapted like the game's own classes. A
+// package's classes may refer to another stand-in package, which then goes in too.
 struct StandInPackage {
   std::string_view maker;
   std::string_view item;    // the store item, a zip archive of class files
   std::string_view prefix;  // the package prefix its classes share, and game classes refer to
+  bool nokia_option;        // added only with the Nokia option
 };
 inline constexpr StandInPackage kStandInPackages[] = {
-    {"Nokia", "Nokia.zip", "com/nokia/mid/"},
+    {"Nokia", "Nokia.zip", "com/nokia/mid/", true},
+    {"Siemens", "SiemensGame.zip", "com/siemens/mp/game/", false},
+    {"Siemens", "SiemensColorGame.zip", "com/siemens/mp/color_game/", false},
+    {"Siemens", "SiemensMedia.zip", "com/siemens/mp/media/", false},
+    {"Siemens", "SiemensUi.zip", "com/siemens/mp/ui/", false},
+    {"Siemens", "SiemensGsm.zip", "com/siemens/mp/gsm/", false},
+    {"Siemens", "SiemensMisc.zip", "com/siemens/mp/misc/", false},
+    {"Samsung", "Samsung.zip", "com/samsung/util/", false},
+    {"LG", "Lg.zip", "mmpp/media/", false},
+    {"Motorola", "MotorolaFunlight.zip", "com/motorola/funlight/", false},
+    {"Motorola", "MotorolaMultimedia.zip", "com/motorola/multimedia/", false},
 };
 inline constexpr const StandInPackage& kNokiaPackage = kStandInPackages[0];
 inline constexpr std::string_view kNokiaPackagePrefix = kNokiaPackage.prefix;
+
+// The package's name as the user reads it: "com.siemens.mp.game".
+std::string DottedPackage(const StandInPackage& package);
 
 // What the adapted game builds on, which decides what goes in.
 struct InjectedUse {
   bool canvas = false;       // some class builds on FullCn or FullKeyCn
   bool game_canvas = false;  // some class builds on FullGameCn or FullKeyGameCn
   bool keys = false;         // its canvases are on the key canvases
+  bool display = false;      // some class refers to CurrentDisplay
 };
 bool Needed(const InjectedClass& cls, const InjectedUse& use);
 

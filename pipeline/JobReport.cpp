@@ -1,6 +1,8 @@
 // The words a front end shows for a job's report.
 #include "pipeline/JobReport.h"
 
+#include "pipeline/HandsetApi.h"
+
 namespace korvel {
 
 TextId OutcomeText(JobOutcome outcome) {
@@ -18,8 +20,12 @@ TextId OutcomeText(JobOutcome outcome) {
 }
 
 std::string OutcomeLine(const Language& texts, const JobReport& report) {
-  const std::string& word = texts[OutcomeText(report.outcome)];
-  return report.reason.empty() ? word : word + ": " + report.reason;
+  std::string line = texts[OutcomeText(report.outcome)];
+  if (!report.reason.empty()) line += ": " + report.reason;
+  if (const std::string missing = MissingApiText(texts, report.missing); !missing.empty()) {
+    line += (report.reason.empty() ? ": " : "; ") + missing;
+  }
+  return line;
 }
 
 }  // namespace korvel

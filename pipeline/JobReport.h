@@ -28,6 +28,11 @@ struct JobReport {
   std::string reason;
   int classes_redirected = 0;
   bool nokia = false;  // the Nokia classes were added
+  // The stand-in packages added ("com.siemens.mp.game"), in the catalogue's order.
+  std::vector<std::string> stand_ins;
+  // The packages the game needs that neither it, nor what the job added, nor the handset
+  // provides (pipeline/ApiCheck.h), sorted; the game is adapted all the same.
+  std::vector<std::string> missing;
   // The size an earlier adaptation gave the game, when the job found one.
   std::optional<CanvasSize> adapted_size;
   // The JAR's size before and after (for a preview: after a run), in bytes; -1 when there was
@@ -59,7 +64,8 @@ struct JobReport {
 // "failed" with the English texts.
 TextId OutcomeText(JobOutcome outcome);
 
-// "word: reason", or the word alone when there is no reason, in `texts`' language.
+// "word: reason", or the word alone when there is no reason, in `texts`' language; what the game
+// needs that the handset lacks follows ("adapted: needs ..., which the handset lacks").
 std::string OutcomeLine(const Language& texts, const JobReport& report);
 
 }  // namespace korvel

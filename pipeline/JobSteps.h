@@ -57,13 +57,16 @@ std::optional<JobOutcome> PlanGameKeys(JobState& state);
 // kAlreadyAdapted when the game is what this run would make: this size, these keys, and a JAD
 // (when the job renews JADs) that matches its JAR.
 std::optional<JobOutcome> StopWhenAdapted(JobState& state);
-// Every class read once (if the key step has not): tested for the Nokia API and, outside the
-// Nokia package, redirected, in memory.
+// Every class read once (if the key step has not): tested for the stand-in packages and, outside
+// those that go in, redirected, in memory.
 std::optional<JobOutcome> ScanClasses(JobState& state);
-// With the Nokia option: the Nokia classes added when some class uses the Nokia API.
-std::optional<JobOutcome> AddNokiaClasses(JobState& state);
-// The classes of the Nokia package redirected too, and the redirect reported.
-std::optional<JobOutcome> RedirectNokiaPackage(JobState& state);
+// The stand-in packages some class uses (the Nokia one with the Nokia option) added.
+std::optional<JobOutcome> AddStandInClasses(JobState& state);
+// The classes of the stand-in packages redirected too, the display requests redirected when a
+// stand-in needs the display, and the redirect reported.
+std::optional<JobOutcome> RedirectStandInPackages(JobState& state);
+// The handset check: what the game needs that the handset lacks, reported.
+std::optional<JobOutcome> CheckHandsetApi(JobState& state);
 // The classes the steps changed or added written into the work folder.
 std::optional<JobOutcome> WriteClasses(JobState& state);
 // A preview's end: what the manifest and the JAD would lose and, when a run would adapt the

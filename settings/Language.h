@@ -104,6 +104,19 @@ enum class TextId : std::size_t {
   kKeysTranslated,
   kKeysNotFound,
   kHandsetKeys,
+  // The stand-ins added, and the APIs a game needs that the handset lacks.
+  kWritingStandInClasses,
+  kMissingApi,
+  kApiListLast,
+  kApiOfPackage,
+  kApi3dGraphics,
+  kApiMascotCapsule,
+  kApiBluetooth,
+  kApiFileAccess,
+  kApiSensors,
+  kApiLocation,
+  kApiSvg,
+  kApiAdvancedMultimedia,
   // Failures: why a job or a restore stopped. Formats (FormatText): %1, %2... stand for the file
   // or entry named and any figures, \n for a line break.
   kAnotherJobRunning,
@@ -112,6 +125,7 @@ enum class TextId : std::size_t {
   kJarReadOnly,
   kDescriptorReadOnly,
   kNokiaNotUnpacked,
+  kStandInNotUnpacked,
   kCannotReadDescriptor,
   kCannotMakeDescriptor,
   kCannotFilterDescriptor,
@@ -142,7 +156,7 @@ enum class TextId : std::size_t {
   kRestoredJadRemoved,
 };
 
-inline constexpr std::size_t kLanguageTextCount = 118;
+inline constexpr std::size_t kLanguageTextCount = 131;
 
 struct LanguageEntry {
   std::string_view section;

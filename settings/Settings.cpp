@@ -1,9 +1,10 @@
 // Loading and saving the Settings record in the settings file.
 #include "settings/Settings.h"
 
-#include "settings/KeyLayout.h"
+#include <algorithm>
 
 #include "platform/Files.h"
+#include "settings/KeyLayout.h"
 #include "platform/Profile.h"
 #include "settings/Locations.h"
 #include "settings/ProfileValues.h"
@@ -27,6 +28,26 @@ std::string ReadText(const platform::ProfileFile& file, std::string_view key) {
 }
 
 }  // namespace
+
+std::vector<std::string> ParsePackageList(std::string_view text) {
+  std::vector<std::string> packages;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(",; \t", start), text.size());
+    const std::string package(text.substr(start, end - start));
+    if (!package.empty() && std::find(packages.begin(), packages.end(), package) == packages.end()) {
+      packages.push_back(package);
+    }
+    start = end + 1;
+  }
+  return packages;
+}
+
+std::string PackageListText(const std::vector<std::string>& packages) {
+  std::string text;
+  for (const std::string& package : packages) text += (text.empty() ? "" : ", ") + package;
+  return text;
+}
 
 std::string DefaultSettingsPath() {
   return FindLocations().settings_file;
@@ -57,6 +78,7 @@ Settings LoadSettings(const std::string& path) {
   } catch (const KeyLayoutError&) {
     // Missing or not a layout: the default.
   }
+  s.HandsetApi = ParsePackageList(ReadText(file, "HandsetApi"));
   return s;
 }
 
@@ -83,6 +105,9 @@ void SaveSettings(const Settings& settings, const std::string& path) {
   constexpr std::string_view kUnset = "\x01";
   if (s.HandsetKeys || file.ReadString(kSettingsSection, "HandsetKeys", kUnset) != kUnset) {
     file.WriteString(kSettingsSection, "HandsetKeys", KeyLayoutName(s.HandsetKeys));
+  }
+  if (!s.HandsetApi.empty() || file.ReadString(kSettingsSection, "HandsetApi", kUnset) != kUnset) {
+    file.WriteString(kSettingsSection, "HandsetApi", PackageListText(s.HandsetApi));
   }
   file.Save();
 }

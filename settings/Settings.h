@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/KeyLayout.h"
 
@@ -29,6 +30,9 @@ struct Settings {
   // The handset's key layout (settings/KeyLayout.h), read once when the settings load; nothing
   // ("none" in the file) leaves every game's keys alone.
   std::optional<KeyLayout> HandsetKeys;
+  // Packages the handset has beyond CLDC 1.1, MIDP 2.0, JSR-135 and JSR-120, dotted
+  // ("javax.microedition.m3g"), each with those below it; "a, b" in the file.
+  std::vector<std::string> HandsetApi;
 
   bool operator==(const Settings&) const = default;
 };
@@ -41,13 +45,18 @@ std::string DefaultSettingsPath();
 // (128 and 116).
 Settings CorrectedSettings(Settings settings);
 
+// The package names in `text`, separated by commas, semicolons or blanks, each once.
+std::vector<std::string> ParsePackageList(std::string_view text);
+// "a, b".
+std::string PackageListText(const std::vector<std::string>& packages);
+
 // Reads the keys of section "Korvel". A missing file, section or key, or a value that is not an
 // integer (or key layout) where one is expected, gives that key's default; values outside 1 to
 // 255 are taken as they are. Never raises.
 Settings LoadSettings(const std::string& path);
 
 // Writes every key in the file's order, ResW and ResH corrected as a job uses them (HandsetKeys
-// only when a layout is set or the file has it), keeping every other line of the file. The file
+// and HandsetApi only when set or the file has them), keeping every other line of the file. The file
 // is written once, so it holds either all the new values or none. Raises FileError "Unable to
 // write to <full path>" when it cannot be written.
 void SaveSettings(const Settings& settings, const std::string& path);

@@ -84,12 +84,16 @@ void SkipAttributes(Reader& in) {
   }
 }
 
-void SkipMembers(Reader& in, const char* what) {
-  const std::uint16_t count = in.U2(what);
-  for (std::uint16_t i = 0; i < count; ++i) {
-    in.Skip(6, what);
+std::vector<FieldOutline> ReadFields(Reader& in) {
+  const std::uint16_t count = in.U2("the fields");
+  std::vector<FieldOutline> fields(count);
+  for (FieldOutline& field : fields) {
+    in.U2("the fields");
+    field.name = in.U2("the fields");
+    field.descriptor = in.U2("the fields");
     SkipAttributes(in);
   }
+  return fields;
 }
 
 // A Code attribute's fixed part before the code: max_stack, max_locals, code_length.
@@ -162,9 +166,9 @@ ClassOutline::ClassOutline(std::string_view bytes) : bytes_(bytes) {
   super_class_ = in.U2("the super class index");
   ClassName(this_class_);
   if (super_class_ != 0) ClassName(super_class_);
-  const std::uint16_t interfaces = in.U2("the interface count");
-  in.Skip(2 * static_cast<std::size_t>(interfaces), "the interfaces");
-  SkipMembers(in, "the fields");
+  interfaces_.resize(in.U2("the interface count"));
+  for (std::uint16_t& index : interfaces_) index = in.U2("the interfaces");
+  fields_ = ReadFields(in);
   ReadMethods(in);
   SkipAttributes(in);
   if (!in.AtEnd()) throw ClassFormatError("bytes follow the last attribute");

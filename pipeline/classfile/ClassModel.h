@@ -54,6 +54,12 @@ struct MethodOutline {
   std::size_t code_length = 0;
 };
 
+// A field: its name and descriptor (indexes of Utf8 entries, not checked until read).
+struct FieldOutline {
+  std::uint16_t name = 0;
+  std::uint16_t descriptor = 0;
+};
+
 // What a Methodref, InterfaceMethodref or Fieldref names, through its NameAndType.
 struct MemberRef {
   std::string_view owner;  // the internal name of the class
@@ -77,6 +83,9 @@ class ClassOutline {
   std::size_t PoolEnd() const { return pool_end_; }
   std::uint16_t ThisClass() const { return this_class_; }
   std::uint16_t SuperClass() const { return super_class_; }  // 0 only for java/lang/Object
+  // The Class entries of the interfaces it implements (not checked until read).
+  const std::vector<std::uint16_t>& Interfaces() const { return interfaces_; }
+  const std::vector<FieldOutline>& Fields() const { return fields_; }
   const std::vector<MethodOutline>& Methods() const { return methods_; }
 
   // The entry at `index`, which must carry `tag`; raises ClassFormatError otherwise.
@@ -104,6 +113,8 @@ class ClassOutline {
 
   std::string_view bytes_;
   std::vector<Constant> pool_;
+  std::vector<std::uint16_t> interfaces_;
+  std::vector<FieldOutline> fields_;
   std::vector<MethodOutline> methods_;
   std::size_t pool_end_ = 0;
   std::uint16_t this_class_ = 0;
