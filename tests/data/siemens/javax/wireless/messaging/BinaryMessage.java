@@ -1,0 +1,5 @@
+package javax.wireless.messaging;
+
+public interface BinaryMessage extends Message {
+  void setPayloadData(byte[] data);
+}

@@ -1,0 +1,3 @@
+package javax.wireless.messaging;
+
+public interface Message {}
