@@ -1,7 +1,9 @@
 // The Nokia compatibility archive: its entry list as Info-ZIP reads it, and its place in the
-// program's store.
+// program's store among the other stand-in packages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ const std::vector<std::string> kEntries = {
     "com/nokia/mid/ui/DirectGraphicsImplemented.class",
     "com/nokia/mid/ui/DirectUtils.class",
     "com/nokia/mid/ui/FullCanvas.class",
+    "com/nokia/mid/ui/KeyboardVisibilityListener.class",
+    "com/nokia/mid/ui/TactileFeedback.class",
+    "com/nokia/mid/ui/VirtualKeyboard.class",
 };
 
 std::string ArchivePath() {
@@ -74,7 +79,7 @@ TEST(NokiaArchive, DirectoriesAreEmptyAndClassesDeflated) {
       EXPECT_LT(std::stoi(row[5]), std::stoi(row[3]));
     }
   }
-  EXPECT_EQ(checked, 12);
+  EXPECT_EQ(checked, static_cast<int>(kEntries.size()));
 }
 
 std::string Decode(TmxStoredItem& item) {
@@ -83,15 +88,24 @@ std::string Decode(TmxStoredItem& item) {
   return out.Bytes();
 }
 
-TEST(NokiaArchive, TheProgramStoreCarriesItSecond) {
+// The stand-in zips, one a folder of payload/standins, come after FullCn.class in name order.
+TEST(NokiaArchive, TheProgramStoreCarriesItAmongTheStandIns) {
+  std::vector<std::string> zips;
+  for (const auto& folder : std::filesystem::directory_iterator(test::SourceFile("payload/standins")))
+    zips.push_back(folder.path().filename().string() + ".zip");
+  std::sort(zips.begin(), zips.end());
+  const auto nokia = std::find(zips.begin(), zips.end(), "Nokia.zip");
+  ASSERT_NE(nokia, zips.end());
   TmxStorage store;
   LoadProgramStore(store);
-  ASSERT_EQ(store.StoredItems().Count(), 6);  // the key classes last
+  const int count = static_cast<int>(zips.size());
+  ASSERT_EQ(store.StoredItems().Count(), count + 6);  // the key classes and CurrentDisplay last
   EXPECT_EQ(store.ItemByIndex(0), store.ItemByName("FullCn.class"));
-  EXPECT_EQ(store.ItemByIndex(2), store.ItemByName("FullGameCn.class"));
+  for (int i = 0; i < count; ++i) EXPECT_EQ(store.ItemByIndex(1 + i)->Name(), zips[i]);
+  EXPECT_EQ(store.ItemByIndex(count + 1), store.ItemByName("FullGameCn.class"));
   TmxStoredItem* item = store.ItemByName("nokia.ZIP");
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ(store.ItemByIndex(1), item);
+  EXPECT_EQ(store.ItemByIndex(1 + static_cast<int>(nokia - zips.begin())), item);
   EXPECT_EQ(item->Name(), "Nokia.zip");
   EXPECT_EQ(item->FileName(), "Nokia.zip");
   EXPECT_EQ(item->Compression(), clMax);

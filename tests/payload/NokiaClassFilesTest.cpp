@@ -1,5 +1,5 @@
 // The Nokia compatibility classes as carried in payload/Nokia.zip, read back with javap: the
-// version a CLDC handset loads, the declarations games link against, debug tables and the
+// version a CLDC handset loads, the declarations games link against, no debug tables and the
 // preverifier's stack maps.
 #include <gtest/gtest.h>
 
@@ -17,12 +17,11 @@ namespace {
 struct Member {
   std::string declaration;  // as javap prints it, "public void play(int);"
   std::string descriptor;
-  std::string parameters;  // names the LocalVariableTable records, space separated
   bool operator==(const Member&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Member& m) {
-  return out << m.declaration << " " << m.descriptor << " [" << m.parameters << "]";
+  return out << m.declaration << " " << m.descriptor;
 }
 
 struct Method {
@@ -50,10 +49,9 @@ ClassFile ParseJavap(const std::string& text) {
   static const std::regex kSuper(R"(  super_class: #\d+ +// (\S+))");
   static const std::regex kMember(R"(  (\S.*;))");
   static const std::regex kInstruction(R"( +\d+: ([a-z_0-9]+).*)");
-  static const std::regex kLocal(R"( +(\d+) +\d+ +\d+ +(\S+) +\S+)");
   ClassFile c;
   std::string minor, major;
-  bool body = false, locals = false;
+  bool body = false;
   std::istringstream lines(text);
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
@@ -72,9 +70,8 @@ ClassFile ParseJavap(const std::string& text) {
       continue;
     }
     if (std::regex_match(line, m, kMember)) {
-      c.members.push_back({m[1], "", ""});
+      c.members.push_back({m[1], ""});
       c.methods.push_back({m[1]});
-      locals = false;
       continue;
     }
     if (c.members.empty()) continue;
@@ -86,16 +83,11 @@ ClassFile ParseJavap(const std::string& text) {
       method.code = true;
     } else if (line == "      LineNumberTable:") {
       method.line_numbers = true;
-      locals = false;
     } else if (line == "      LocalVariableTable:") {
-      method.local_variables = locals = true;
+      method.local_variables = true;
     } else if (line.starts_with("      StackMap: ")) {
       method.stack_map = true;
-      locals = false;
-    } else if (locals && std::regex_match(line, m, kLocal)) {
-      if (m[1] == "0" && m[2] != "this")
-        member.parameters += (member.parameters.empty() ? "" : " ") + m[2].str();
-    } else if (!locals && std::regex_match(line, m, kInstruction)) {
+    } else if (std::regex_match(line, m, kInstruction)) {
       const std::string op = m[1];
       if (op.starts_with("if") || op.starts_with("goto") || op.ends_with("switch") ||
           op.starts_with("jsr"))
@@ -117,126 +109,150 @@ struct Expected {
   std::vector<Member> members;
 };
 
-const std::string kDrawPixelsNames =
-    "pixels transparency offset scanlength x y width height manipulation format";
-
 const std::vector<Expected>& ExpectedClasses() {
   static const std::vector<Expected> classes = {
       {"com/nokia/mid/sound/Sound.class",
        "public class com.nokia.mid.sound.Sound",
        "0x0021",
        "java/lang/Object",
-       {{"public com.nokia.mid.sound.Sound(byte[], int);", "([BI)V", "data type"},
-        {"public com.nokia.mid.sound.Sound(int, long);", "(IJ)V", "freq duration"},
-        {"public void init(int, long);", "(IJ)V", "freq duration"},
-        {"public void init(byte[], int);", "([BI)V", "data type"},
-        {"public int getState();", "()I", ""},
-        {"public void play(int);", "(I)V", "loop"},
-        {"public void stop();", "()V", ""},
-        {"public void resume();", "()V", ""},
-        {"public void release();", "()V", ""},
-        {"public void setGain(int);", "(I)V", "gain"},
-        {"public int getGain();", "()I", ""},
-        {"public static int getConcurrentSoundCount(int);", "(I)I", "type"},
-        {"public static int[] getSupportedFormats();", "()[I", ""},
+       {{"public com.nokia.mid.sound.Sound(byte[], int);", "([BI)V"},
+        {"public com.nokia.mid.sound.Sound(int, long);", "(IJ)V"},
+        {"public void init(int, long);", "(IJ)V"},
+        {"public void init(byte[], int);", "([BI)V"},
+        {"public int getState();", "()I"},
+        {"public void play(int);", "(I)V"},
+        {"public void stop();", "()V"},
+        {"public void resume();", "()V"},
+        {"public void release();", "()V"},
+        {"public void setGain(int);", "(I)V"},
+        {"public int getGain();", "()I"},
+        {"public static int getConcurrentSoundCount(int);", "(I)I"},
+        {"public static int[] getSupportedFormats();", "()[I"},
         {"public void setSoundListener(com.nokia.mid.sound.SoundListener);",
-         "(Lcom/nokia/mid/sound/SoundListener;)V", "listener"}}},
+         "(Lcom/nokia/mid/sound/SoundListener;)V"}}},
       {"com/nokia/mid/sound/SoundListener.class",
        "public interface com.nokia.mid.sound.SoundListener",
        "0x0601",
        "java/lang/Object",
        {{"public abstract void soundStateChanged(com.nokia.mid.sound.Sound, int);",
-         "(Lcom/nokia/mid/sound/Sound;I)V", ""}}},
+         "(Lcom/nokia/mid/sound/Sound;I)V"}}},
       {"com/nokia/mid/ui/DeviceControl.class",
        "public abstract class com.nokia.mid.ui.DeviceControl",
        "0x0421",
        "java/lang/Object",
-       {{"public com.nokia.mid.ui.DeviceControl();", "()V", ""},
-        {"public static void setLights(int, int);", "(II)V", "num level"},
-        {"public static void flashLights(long);", "(J)V", "duration"},
-        {"public static void startVibra(int, long);", "(IJ)V", "freq duration"},
-        {"public static void stopVibra();", "()V", ""}}},
+       {{"public com.nokia.mid.ui.DeviceControl();", "()V"},
+        {"public static void setLights(int, int);", "(II)V"},
+        {"public static void flashLights(long);", "(J)V"},
+        {"public static void startVibra(int, long);", "(IJ)V"},
+        {"public static void stopVibra();", "()V"}}},
       {"com/nokia/mid/ui/DirectGraphics.class",
        "public interface com.nokia.mid.ui.DirectGraphics",
        "0x0601",
        "java/lang/Object",
-       {{"public abstract void setARGBColor(int);", "(I)V", ""},
-        {"public abstract void drawTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V", ""},
-        {"public abstract void fillTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V", ""},
-        {"public abstract void drawPolygon(int[], int, int[], int, int, int);", "([II[IIII)V", ""},
-        {"public abstract void fillPolygon(int[], int, int[], int, int, int);", "([II[IIII)V", ""},
+       {{"public abstract void setARGBColor(int);", "(I)V"},
+        {"public abstract void drawTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V"},
+        {"public abstract void fillTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V"},
+        {"public abstract void drawPolygon(int[], int, int[], int, int, int);", "([II[IIII)V"},
+        {"public abstract void fillPolygon(int[], int, int[], int, int, int);", "([II[IIII)V"},
         {"public abstract void drawPixels(int[], boolean, int, int, int, int, int, int, int, int);",
-         "([IZIIIIIIII)V", ""},
+         "([IZIIIIIIII)V"},
         {"public abstract void drawPixels(byte[], byte[], int, int, int, int, int, int, int, int);",
-         "([B[BIIIIIIII)V", ""},
+         "([B[BIIIIIIII)V"},
         {"public abstract void drawPixels(short[], boolean, int, int, int, int, int, int, int, "
          "int);",
-         "([SZIIIIIIII)V", ""},
+         "([SZIIIIIIII)V"},
         {"public abstract void getPixels(int[], int, int, int, int, int, int, int);",
-         "([IIIIIIII)V", ""},
+         "([IIIIIIII)V"},
         {"public abstract void getPixels(byte[], byte[], int, int, int, int, int, int, int);",
-         "([B[BIIIIIII)V", ""},
+         "([B[BIIIIIII)V"},
         {"public abstract void getPixels(short[], int, int, int, int, int, int, int);",
-         "([SIIIIIII)V", ""},
+         "([SIIIIIII)V"},
         {"public abstract void drawImage(javax.microedition.lcdui.Image, int, int, int, int);",
-         "(Ljavax/microedition/lcdui/Image;IIII)V", ""}}},
+         "(Ljavax/microedition/lcdui/Image;IIII)V"}}},
       {"com/nokia/mid/ui/DirectGraphicsImplemented.class",
        "public class com.nokia.mid.ui.DirectGraphicsImplemented implements "
        "com.nokia.mid.ui.DirectGraphics",
        "0x0021",
        "java/lang/Object",
-       {{"private javax.microedition.lcdui.Graphics my_g;", "Ljavax/microedition/lcdui/Graphics;",
-         ""},
+       {{"private javax.microedition.lcdui.Graphics my_g;", "Ljavax/microedition/lcdui/Graphics;"},
         {"protected com.nokia.mid.ui.DirectGraphicsImplemented(javax.microedition.lcdui.Graphics);",
-         "(Ljavax/microedition/lcdui/Graphics;)V", "g"},
-        {"public void setARGBColor(int);", "(I)V", "argbColor"},
-        {"public void drawTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V",
-         "x1 y1 x2 y2 x3 y3 argbColor"},
-        {"public void fillTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V",
-         "x1 y1 x2 y2 x3 y3 argbColor"},
-        {"public void drawPolygon(int[], int, int[], int, int, int);", "([II[IIII)V",
-         "xPoints xOffset yPoints yOffset nPoints argbColor"},
-        {"public void fillPolygon(int[], int, int[], int, int, int);", "([II[IIII)V",
-         "xPoints xOffset yPoints yOffset nPoints argbColor"},
-        {"public int getNativePixelFormat();", "()I", ""},
-        {"public int getAlphaComponent();", "()I", ""},
+         "(Ljavax/microedition/lcdui/Graphics;)V"},
+        {"public void setARGBColor(int);", "(I)V"},
+        {"public void drawTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V"},
+        {"public void fillTriangle(int, int, int, int, int, int, int);", "(IIIIIII)V"},
+        {"public void drawPolygon(int[], int, int[], int, int, int);", "([II[IIII)V"},
+        {"public void fillPolygon(int[], int, int[], int, int, int);", "([II[IIII)V"},
+        {"public int getNativePixelFormat();", "()I"},
+        {"public int getAlphaComponent();", "()I"},
         {"public void drawImage(javax.microedition.lcdui.Image, int, int, int, int);",
-         "(Ljavax/microedition/lcdui/Image;IIII)V", "img x y anchor manipulation"},
+         "(Ljavax/microedition/lcdui/Image;IIII)V"},
         {"public void drawPixels(int[], boolean, int, int, int, int, int, int, int, int);",
-         "([IZIIIIIIII)V", kDrawPixelsNames},
+         "([IZIIIIIIII)V"},
         {"public void drawPixels(short[], boolean, int, int, int, int, int, int, int, int);",
-         "([SZIIIIIIII)V", kDrawPixelsNames},
+         "([SZIIIIIIII)V"},
         {"public void drawPixels(byte[], byte[], int, int, int, int, int, int, int, int);",
-         "([B[BIIIIIIII)V",
-         "pixels transparencyMask offset scanlength x y width height manipulation format"},
-        {"public void getPixels(int[], int, int, int, int, int, int, int);", "([IIIIIIII)V",
-         "pixels offset scanlength x y width height format"},
+         "([B[BIIIIIIII)V"},
+        {"public void getPixels(int[], int, int, int, int, int, int, int);", "([IIIIIIII)V"},
         {"public void getPixels(byte[], byte[], int, int, int, int, int, int, int);",
-         "([B[BIIIIIII)V", "pixels transparencyMask offset scanlength x y width height format"},
-        {"public void getPixels(short[], int, int, int, int, int, int, int);", "([SIIIIIII)V",
-         "pixels offset scanlength x y width height format"}}},
+         "([B[BIIIIIII)V"},
+        {"public void getPixels(short[], int, int, int, int, int, int, int);", "([SIIIIIII)V"}}},
       {"com/nokia/mid/ui/DirectUtils.class",
        "public abstract class com.nokia.mid.ui.DirectUtils",
        "0x0421",
        "java/lang/Object",
-       {{"public com.nokia.mid.ui.DirectUtils();", "()V", ""},
+       {{"public com.nokia.mid.ui.DirectUtils();", "()V"},
         {"public static com.nokia.mid.ui.DirectGraphics "
          "getDirectGraphics(javax.microedition.lcdui.Graphics);",
-         "(Ljavax/microedition/lcdui/Graphics;)Lcom/nokia/mid/ui/DirectGraphics;", "g"},
+         "(Ljavax/microedition/lcdui/Graphics;)Lcom/nokia/mid/ui/DirectGraphics;"},
         {"public static javax.microedition.lcdui.Image createImage(byte[], int, int);",
-         "([BII)Ljavax/microedition/lcdui/Image;", "imageData imageOffset imageLength"},
+         "([BII)Ljavax/microedition/lcdui/Image;"},
         {"public static javax.microedition.lcdui.Image createImage(int, int, int);",
-         "(III)Ljavax/microedition/lcdui/Image;", "width height ARGBcolor"}}},
+         "(III)Ljavax/microedition/lcdui/Image;"}}},
       {"com/nokia/mid/ui/FullCanvas.class",
        "public abstract class com.nokia.mid.ui.FullCanvas extends javax.microedition.lcdui.Canvas",
        "0x0421",
        "javax/microedition/lcdui/Canvas",
-       {{"protected com.nokia.mid.ui.FullCanvas();", "()V", ""}}},
+       {{"protected com.nokia.mid.ui.FullCanvas();", "()V"}}},
+      {"com/nokia/mid/ui/KeyboardVisibilityListener.class",
+       "public interface com.nokia.mid.ui.KeyboardVisibilityListener",
+       "0x0601",
+       "java/lang/Object",
+       {{"public abstract void showNotify(int);", "(I)V"},
+        {"public abstract void hideNotify(int);", "(I)V"}}},
+      {"com/nokia/mid/ui/TactileFeedback.class",
+       "public class com.nokia.mid.ui.TactileFeedback",
+       "0x0021",
+       "java/lang/Object",
+       {{"public static final int FEEDBACK_STYLE_BASIC;", "I"},
+        {"public static final int FEEDBACK_STYLE_SENSITIVE;", "I"},
+        {"public com.nokia.mid.ui.TactileFeedback();", "()V"},
+        {"public void directFeedback(int);", "(I)V"},
+        {"public boolean isTouchFeedbackSupported();", "()Z"},
+        {"public void registerFeedbackArea(java.lang.Object, int, int, int, int, int, int);",
+         "(Ljava/lang/Object;IIIIII)V"},
+        {"public void unregisterFeedbackArea(java.lang.Object, int);", "(Ljava/lang/Object;I)V"},
+        {"public void removeFeedbackForComponent(java.lang.Object);", "(Ljava/lang/Object;)V"},
+        {"public void moveFeedbackAreaToFirstPriority(java.lang.Object, int);",
+         "(Ljava/lang/Object;I)V"}}},
+      {"com/nokia/mid/ui/VirtualKeyboard.class",
+       "public class com.nokia.mid.ui.VirtualKeyboard",
+       "0x0021",
+       "java/lang/Object",
+       {{"private com.nokia.mid.ui.VirtualKeyboard();", "()V"},
+        {"public static void hideOpenKeypadCommand(boolean);", "(Z)V"},
+        {"public static void suppressSizeChanged(boolean);", "(Z)V"},
+        {"public static void setVisibilityListener(com.nokia.mid.ui.KeyboardVisibilityListener);",
+         "(Lcom/nokia/mid/ui/KeyboardVisibilityListener;)V"},
+        {"public static boolean isVisible();", "()Z"},
+        {"public static int getXPosition();", "()I"},
+        {"public static int getYPosition();", "()I"},
+        {"public static int getWidth();", "()I"},
+        {"public static int getHeight();", "()I"}}},
   };
   return classes;
 }
 
-// Unpacks the archive and reads all seven classes with one javap run.
+// Unpacks the archive and reads all its classes with one javap run.
 class NokiaClassFiles : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -281,22 +297,17 @@ TEST_F(NokiaClassFiles, DeclareTheNokiaApi) {
   }
 }
 
-// A CLDC handset checks code that jumps against the preverifier's stack maps and refuses a class
-// that lacks them.
-TEST_F(NokiaClassFiles, CarryDebugTablesAndStackMaps) {
+// Every byte reaches the phone: no line numbers or local variable names. A CLDC handset checks
+// code that jumps against the preverifier's stack maps and refuses a class that lacks them.
+TEST_F(NokiaClassFiles, CarryStackMapsAndNoDebugTables) {
   int with_branches = 0;
   for (const Expected& expected : ExpectedClasses()) {
     for (const Method& method : Class(expected.entry).methods) {
       SCOPED_TRACE(method.declaration);
       const bool is_abstract = method.declaration.find(" abstract ") != std::string::npos;
       EXPECT_NE(method.code, is_abstract);
-      if (!method.code) continue;
-      EXPECT_TRUE(method.line_numbers);
-      // javac writes no empty table: a static method without parameters or locals has none.
-      if (method.declaration.find(" static ") == std::string::npos ||
-          method.declaration.find("()") == std::string::npos) {
-        EXPECT_TRUE(method.local_variables);
-      }
+      EXPECT_FALSE(method.line_numbers);
+      EXPECT_FALSE(method.local_variables);
       if (method.branches) {
         ++with_branches;
         EXPECT_TRUE(method.stack_map);

@@ -123,7 +123,7 @@ TEST_F(ClassStep, TheNokiaPackageComesFromTheStoreWithItsDates) {
 
   const std::vector<ZipFileEntry> carried =
       ReadZipFiles(ReadFile(test::SourceFile("payload/Nokia.zip")));
-  ASSERT_EQ(carried.size(), 7u);
+  ASSERT_EQ(carried.size(), 10u);  // the classes of payload/standins/Nokia
   for (const ZipFileEntry& entry : carried) {
     const std::string written = ReadFile(work_ / entry.name);
     if (entry.name == "com/nokia/mid/ui/FullCanvas.class") {
