@@ -1,11 +1,13 @@
 // Arbitrary bytes through the passes as the class step runs them on one class: the redirect onto
-// the key canvases and the key-handler rename on one editor, then the package test. A class the
-// passes accept must read again, and running them once more must leave it as it is.
+// the key canvases, the key-handler rename and the display pass on one editor, then the package
+// test and the handset check. A class the passes accept must read again, and running them once
+// more must leave it as it is; the check never raises.
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 
+#include "pipeline/ApiCheck.h"
 #include "pipeline/ClassPasses.h"
 #include "pipeline/InjectedClasses.h"
 #include "pipeline/KeyHandlers.h"
@@ -17,6 +19,7 @@ korvel::CanvasKind Adapt(std::string& bytes, const std::set<std::string>& canvas
   korvel::PoolEditor editor(outline);
   const korvel::CanvasKind kind = korvel::RedirectCanvas(editor, true);
   korvel::RenameKeyHandlers(editor, canvases);
+  korvel::RedirectDisplayRequests(editor, korvel::kCurrentDisplayClass.name);
   if (editor.Changed()) {
     std::string changed = editor.Bytes();
     bytes = std::move(changed);
@@ -30,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using korvel::CanvasKind;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   korvel::RefersToPackage(bytes, korvel::kNokiaPackagePrefix);
+  for (bool added : {false, true}) {
+    korvel::MissingPackages({{"a.class", bytes, false, added}},
+                            korvel::HandsetApi({"javax.microedition.m3g"}));
+  }
   std::set<std::string> canvases;
   try {
     const korvel::ClassKeyFacts facts = korvel::ReadClassKeyFacts(bytes);

@@ -19,6 +19,7 @@ std::string_view InjectedCanvasName(bool game_canvas, bool keys) {
 
 bool IsCanvasRoot(std::string_view name) {
   return name == kCanvasClassName || name == kGameCanvasClassName || name == kNokiaFullCanvasName ||
+         name == kSiemensGameCanvasName ||
          FindInjectedCanvas(name).has_value();
 }
 

@@ -14,6 +14,8 @@ inline constexpr std::string_view kCanvasClassName = "javax/microedition/lcdui/C
 inline constexpr std::string_view kGameCanvasClassName = "javax/microedition/lcdui/game/GameCanvas";
 // The Nokia UI API's canvas, which our Nokia package carries too.
 inline constexpr std::string_view kNokiaFullCanvasName = "com/nokia/mid/ui/FullCanvas";
+// The Siemens game canvas: ours always goes in when a game uses it, built on the MIDP one.
+inline constexpr std::string_view kSiemensGameCanvasName = "com/siemens/mp/color_game/GameCanvas";
 
 // One of the canvases the adaptation puts between a game's canvas and the MIDP one.
 struct InjectedCanvas {
@@ -37,7 +39,8 @@ std::optional<InjectedCanvas> FindInjectedCanvas(std::string_view name);
 // The one of ours that builds on the game canvas (or the canvas), with keys or without.
 std::string_view InjectedCanvasName(bool game_canvas, bool keys);
 
-// A canvas a game's canvas may build on: the MIDP ones, ours, and the Nokia FullCanvas.
+// A canvas a game's canvas may build on: the MIDP ones, ours, the Nokia FullCanvas and the
+// Siemens GameCanvas.
 bool IsCanvasRoot(std::string_view name);
 
 // Walks from `name` up its super classes while `super_of` knows them (nothing: a class outside

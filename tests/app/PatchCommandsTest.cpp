@@ -106,8 +106,11 @@ TEST(PatchCommands, ResultWordsAreTheBatchListsInEnglish) {
 
 TEST(PatchCommands, ResultsPrintAsLinesOrJsonAndSetTheExitStatus) {
   std::vector<FileResult> results(2);
-  results[0] = {"good.jar", "adapted", "", 2, true, 100, 120, JobReport::Keys{"", "1-4", false}};
-  results[1] = {"bad \"x\"\\.jar", "failed", "line\tbreak", 0, false, -1, -1, std::nullopt};
+  results[0] = {"good.jar", "adapted", "", 2, true,
+                {"com.nokia.mid", "com.samsung.util"}, {"javax.bluetooth"},
+                100, 120, JobReport::Keys{"", "1-4", false}};
+  results[1] = {"bad \"x\"\\.jar", "failed", "line\tbreak", 0, false, {}, {}, -1, -1,
+                std::nullopt};
   std::ostringstream lines, json;
   PrintResults(lines, results, false, false, false);
   EXPECT_EQ(
@@ -116,11 +119,12 @@ TEST(PatchCommands, ResultsPrintAsLinesOrJsonAndSetTheExitStatus) {
   PrintResults(json, results, true, false, false);
   EXPECT_EQ(json.str(),
             "{\"path\": \"good.jar\", \"result\": \"adapted\", \"reason\": \"\", "
-            "\"classes_redirected\": 2, \"nokia\": true, \"size_before\": 100, \"size_after\": "
-            "120, \"keys\": {\"game\": null, \"handset\": \"1-4\", \"translated\": false}}\n"
+            "\"classes_redirected\": 2, \"nokia\": true, \"stand_ins\": [\"com.nokia.mid\", "
+            "\"com.samsung.util\"], \"missing\": [\"javax.bluetooth\"], \"size_before\": 100, "
+            "\"size_after\": 120, \"keys\": {\"game\": null, \"handset\": \"1-4\", \"translated\": false}}\n"
             "{\"path\": \"bad \\\"x\\\"\\\\.jar\", \"result\": \"failed\", \"reason\": "
-            "\"line\\u0009break\", \"classes_redirected\": 0, \"nokia\": false, \"size_before\": "
-            "null, \"size_after\": null, \"keys\": null}\n");
+            "\"line\\u0009break\", \"classes_redirected\": 0, \"nokia\": false, \"stand_ins\": [], "
+            "\"missing\": [], \"size_before\": null, \"size_after\": null, \"keys\": null}\n");
   EXPECT_EQ(ExitStatus(results), 1);
   results.pop_back();
   EXPECT_EQ(ExitStatus(results), 0);

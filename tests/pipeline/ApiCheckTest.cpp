@@ -75,8 +75,17 @@ std::vector<std::string> Missing(const std::vector<Shape>& shapes,
   return MissingPackages(classes, HandsetApi(handset));
 }
 
-const Shape kLight{"com/siemens/mp/game/Light", "java/lang/Object", {}, {"setLightOn ()V"},
-                   {},  {},  true};
+// A shape, the parts it lacks empty.
+Shape Cls(std::string name, std::string super = "java/lang/Object",
+          std::vector<std::string> interfaces = {}, std::vector<std::string> methods = {},
+          std::vector<std::string> classes = {}, std::vector<std::string> calls = {},
+          bool added = false) {
+  return {std::move(name), std::move(super), std::move(interfaces), std::move(methods),
+          std::move(classes), std::move(calls), added};
+}
+
+const Shape kLight =
+    Cls("com/siemens/mp/game/Light", "java/lang/Object", {}, {"setLightOn ()V"}, {}, {}, true);
 
 struct Case {
   const char* what;
@@ -88,43 +97,42 @@ struct Case {
 TEST(ApiCheck, NamesWhatNothingProvides) {
   const std::vector<Case> cases = {
       {"the handset's classes",
-       {{"g/A", "javax/microedition/lcdui/Canvas", {"java/lang/Runnable"}, {},
-         {"javax/microedition/media/Manager", "[Ljavax/wireless/messaging/Message;", "[[I"},
-         {"g/A repaint ()V", "javax/microedition/lcdui/Display vibrate (I)Z"}}},
+       {Cls("g/A", "javax/microedition/lcdui/Canvas", {"java/lang/Runnable"}, {},
+            {"javax/microedition/media/Manager", "[Ljavax/wireless/messaging/Message;", "[[I"},
+            {"g/A repaint ()V", "javax/microedition/lcdui/Display vibrate (I)Z"})},
        {},
        {}},
       {"a maker's class the game does not carry, a 3D array, ours injected",
-       {{"g/A", "java/lang/Object", {}, {},
-         {"com/siemens/mp/game/Light", "[Ljavax/microedition/m3g/Node;",
-          "com/quillmoss/fullscreen/CurrentDisplay"}}},
+       {Cls("g/A", "java/lang/Object", {}, {},
+            {"com/siemens/mp/game/Light", "[Ljavax/microedition/m3g/Node;",
+             "com/quillmoss/fullscreen/CurrentDisplay"})},
        {},
        {"com.siemens.mp.game", "javax.microedition.m3g"}},
       {"a package the user's handset has, with those below it",
-       {{"g/A", "java/lang/Object", {}, {},
-         {"javax/microedition/m3g/Node", "javax/microedition/m3g/x/Y", "javax/bluetooth/UUID"}}},
+       {Cls("g/A", "java/lang/Object", {}, {},
+            {"javax/microedition/m3g/Node", "javax/microedition/m3g/x/Y", "javax/bluetooth/UUID"})},
        {"javax.microedition.m3g"},
        {"javax.bluetooth"}},
       {"the game's own oddities: a class of no package, a member it lacks",
-       {{"g/A", "java/lang/Object", {}, {}, {"b"}, {"g/A missing ()V"}}},
+       {Cls("g/A", "java/lang/Object", {}, {}, {"b"}, {"g/A missing ()V"})},
        {},
        {}},
       {"a stand-in's members, its own, its super class's and Object's",
-       {kLight,
-        {"com/siemens/mp/game/Bright", "com/siemens/mp/game/Light", {}, {}, {}, {}, true},
-        {"g/A", "java/lang/Object", {}, {}, {},
-         {"com/siemens/mp/game/Light setLightOn ()V", "com/siemens/mp/game/Bright setLightOn ()V",
-          "com/siemens/mp/game/Light hashCode ()I"}}},
+       {kLight, Cls("com/siemens/mp/game/Bright", "com/siemens/mp/game/Light", {}, {}, {}, {}, true),
+        Cls("g/A", "java/lang/Object", {}, {}, {},
+            {"com/siemens/mp/game/Light setLightOn ()V",
+             "com/siemens/mp/game/Bright setLightOn ()V",
+             "com/siemens/mp/game/Light hashCode ()I"})},
        {},
        {}},
       {"a member the stand-in lacks, called on it or on a game class built on it",
-       {kLight,
-        {"g/B", "com/siemens/mp/game/Light"},
-        {"g/A", "java/lang/Object", {}, {}, {}, {"g/B setLightOff ()V"}}},
+       {kLight, Cls("g/B", "com/siemens/mp/game/Light"),
+        Cls("g/A", "java/lang/Object", {}, {}, {}, {"g/B setLightOff ()V"})},
        {},
        {"com.siemens.mp.game"}},
       {"a stand-in built on the handset's canvas provides what the canvas does",
-       {{"com/nokia/mid/ui/FullCanvas", "javax/microedition/lcdui/Canvas", {}, {}, {}, {}, true},
-        {"g/A", "java/lang/Object", {}, {}, {}, {"com/nokia/mid/ui/FullCanvas repaint ()V"}}},
+       {Cls("com/nokia/mid/ui/FullCanvas", "javax/microedition/lcdui/Canvas", {}, {}, {}, {}, true),
+        Cls("g/A", "java/lang/Object", {}, {}, {}, {"com/nokia/mid/ui/FullCanvas repaint ()V"})},
        {},
        {}},
   };

@@ -192,7 +192,8 @@ TEST_F(ClassStep, TheCatalogueWritesWhatIsNeededAndRemovesLeftovers) {
       {{true, false, false},
        false,
        {kFullCanvasClass.path, kFullGameCanvasClass.path, kInjectedClasses[2].path,
-        kInjectedClasses[3].path, kKeyMapClass.path}},
+        kInjectedClasses[3].path, kKeyMapClass.path, kCurrentDisplayClass.path}},
+      {{false, false, false, true}, true, {kCurrentDisplayClass.path}},
   };
   const KeyMapCodes codes{{-6, -7, -5, -1, -2, -3, -4}, {-1, -4, -26, -59, -60, -61, -62}};
   for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "pipeline/ClassFile.h"
+#include "pipeline/HandsetApi.h"
+#include "pipeline/InjectedClasses.h"
 #include "pipeline/ManifestRewrite.h"
 #include "pipeline/classfile/Canvases.h"
 #include "support/CorpusSuites.h"
@@ -19,13 +21,26 @@ namespace {
 namespace fs = std::filesystem;
 using test::Suite;
 
-const char* const kNokiaClasses[] = {"com/nokia/mid/sound/Sound.class",
-                                     "com/nokia/mid/sound/SoundListener.class",
-                                     "com/nokia/mid/ui/DeviceControl.class",
-                                     "com/nokia/mid/ui/DirectGraphics.class",
-                                     "com/nokia/mid/ui/DirectGraphicsImplemented.class",
-                                     "com/nokia/mid/ui/DirectUtils.class",
-                                     "com/nokia/mid/ui/FullCanvas.class"};
+// The entries a job adds for the stand-in packages `packages` ("com.nokia.mid"): their classes,
+// and CurrentDisplay when one of them calls it.
+std::set<std::string> StandInEntries(const std::vector<std::string>& packages) {
+  std::set<std::string> entries;
+  for (const StandInPackage& package : kStandInPackages) {
+    if (std::find(packages.begin(), packages.end(), DottedPackage(package)) == packages.end()) {
+      continue;
+    }
+    for (const auto& [name, content] :
+         test::Unzip(test::SourceFile("payload/" + std::string(package.item)))) {
+      if (name.back() == '/') continue;
+      entries.insert(name);
+      if (content.find(kCurrentDisplayClass.name) != std::string::npos) {
+        entries.insert(std::string(kCurrentDisplayClass.path));
+      }
+    }
+  }
+  return entries;
+}
+
 constexpr const char* kFullCn = "com/quillmoss/fullscreen/FullCn.class";
 constexpr const char* kFullGameCn = "com/quillmoss/fullscreen/game/FullGameCn.class";
 
@@ -83,10 +98,19 @@ TEST_P(CorpusJob, AdaptsTheGame) {
   // FullCanvas extends the canvas too, so it is counted when it is added.
   const int expected_count = suite.canvases + (nokia ? 1 : 0);
   const JobOutcome outcome = Process(jar_, true);
-  EXPECT_EQ(sink_.lines.at(4),
-            Text(TextId::kFilesPatchedCount) + " " + std::to_string(expected_count));
-  EXPECT_EQ(sink_.lines.at(2),
-            Text(nokia ? TextId::kWritingNokiaClasses : TextId::kNokiaFunctionsNotUsed));
+  const auto said = [this](const std::string& line) {
+    return std::find(sink_.lines.begin(), sink_.lines.end(), line) != sink_.lines.end();
+  };
+  EXPECT_TRUE(said(Text(TextId::kFilesPatchedCount) + " " + std::to_string(expected_count)));
+  EXPECT_TRUE(said(Text(nokia ? TextId::kWritingNokiaClasses : TextId::kNokiaFunctionsNotUsed)));
+  for (const std::string& package : suite.stand_ins) {
+    EXPECT_TRUE(package == DottedPackage(kNokiaPackage) ||
+                said(FormatText(Text(TextId::kWritingStandInClasses), {package})))
+        << package;
+  }
+  EXPECT_EQ(report_.stand_ins, suite.stand_ins);
+  EXPECT_EQ(report_.missing, suite.missing);
+  EXPECT_EQ(said(MissingApiText(texts_, suite.missing)), !suite.missing.empty());
   if (expected_count == 0) {
     ASSERT_EQ(outcome, JobOutcome::kUnchanged);
     EXPECT_EQ(sink_.lines.back(), Text(TextId::kNoCanvasFound));
@@ -110,7 +134,8 @@ TEST_P(CorpusJob, AdaptsTheGame) {
   // Each injected class only when some class now builds on it (the Nokia FullCanvas on FullCn).
   if (suite.canvases > suite.game_canvases || nokia) expected_names.insert(kFullCn);
   if (suite.game_canvases > 0) expected_names.insert(kFullGameCn);
-  if (nokia) expected_names.insert(std::begin(kNokiaClasses), std::end(kNokiaClasses));
+  const std::set<std::string> stand_ins = StandInEntries(suite.stand_ins);
+  expected_names.insert(stand_ins.begin(), stand_ins.end());
   std::set<std::string> names;
   for (const auto& [name, content] : after) names.insert(name);
   EXPECT_EQ(names, expected_names);
@@ -211,6 +236,11 @@ TEST_P(CorpusJob, EveryClassThatLinkedBeforeLinksAfter) {
           << (run % 2 ? " on a Nokia handset" : "") << "\n"
           << out;
     }
+  }
+  // A game the check finds nothing missing in links in full on a handset without any maker's
+  // API: the stand-ins carry everything it names.
+  if (GetParam().missing.empty()) {
+    EXPECT_TRUE(failed[2].empty() && failed[4].empty()) << out;
   }
   // These games' GameCanvas screen calls setFullScreenMode through the canvas class.
   const std::string_view folder = GetParam().folder;

@@ -124,6 +124,7 @@ TEST(Settings, SaveThenLoadGivesTheSameRecord) {
   s.ResW = 176;
   s.ResH = -3;
   s.HandsetKeys = ParseKeyLayout("1-4");
+  s.HandsetApi = {"javax.microedition.m3g", "com.mascotcapsule"};
   SaveSettings(s, ini);
   // A size out of range is written as the one a job uses.
   EXPECT_EQ(LoadSettings(ini), CorrectedSettings(s));
@@ -131,15 +132,19 @@ TEST(Settings, SaveThenLoadGivesTheSameRecord) {
   EXPECT_EQ(ReadFile(ini),
             "[Korvel]\nBackup=1\nJad=0\nNokia=0\nFilterAttr=0\nResW=176\nResH=116\n"
             "AskMidway=0\nMidway=/opt/MIDway tools/Мидвей\nConfirmDrop=0\nLangFile=" +
-                s.LangFile + "\nHandsetKeys=1-4\n");
+                s.LangFile +
+                "\nHandsetKeys=1-4\nHandsetApi=javax.microedition.m3g, com.mascotcapsule\n");
 
   // Saving again over the file changes the values in place; no layout is then written too.
   SaveSettings(Settings(), ini);
-  EXPECT_EQ(ReadFile(ini), std::string(kDefaultFile) + "HandsetKeys=none\n");
+  EXPECT_EQ(ReadFile(ini), std::string(kDefaultFile) + "HandsetKeys=none\nHandsetApi=\n");
   EXPECT_EQ(LoadSettings(ini), Settings());
   // A layout that is none of the accepted ones reads as none.
   dir.Write("korvel.ini", "[Korvel]\nHandsetKeys=7-6\n");
   EXPECT_EQ(LoadSettings(ini).HandsetKeys, std::nullopt);
+  // Packages part at commas, semicolons and blanks, each once.
+  dir.Write("korvel.ini", "[Korvel]\nHandsetApi= a.b ,c;a.b  d\n");
+  EXPECT_EQ(LoadSettings(ini).HandsetApi, (std::vector<std::string>{"a.b", "c", "d"}));
 }
 
 TEST(Settings, OtherSectionsAndKeysArePreserved) {

@@ -20,6 +20,15 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return fields;
 }
 
+// "a,b" as {"a", "b"}; "-" as none.
+std::vector<std::string> SplitCommas(const std::string& field) {
+  std::vector<std::string> items;
+  std::string item;
+  std::istringstream in(field == "-" ? "" : field);
+  while (std::getline(in, item, ',')) items.push_back(item);
+  return items;
+}
+
 std::vector<Suite> LoadSuites() {
   const std::string list = std::string(KORVEL_CORPUS_DIR) + "/suites.tsv";
   std::ifstream in(list);
@@ -29,11 +38,12 @@ std::vector<Suite> LoadSuites() {
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> f = SplitTabs(line);
-    if (f.size() != 8) {
-      throw std::runtime_error(list + ":" + std::to_string(number) + ": eight fields expected");
+    if (f.size() != 10) {
+      throw std::runtime_error(list + ":" + std::to_string(number) + ": ten fields expected");
     }
     suites.push_back({f[0], f[1], f[2] == "-" ? "" : f[2], std::stoi(f[3]), std::stoi(f[4]),
-                      std::stoi(f[5]), std::stoi(f[6]), f[7] == "-" ? "" : f[7]});
+                      std::stoi(f[5]), std::stoi(f[6]), f[7] == "-" ? "" : f[7], SplitCommas(f[8]),
+                      SplitCommas(f[9])});
   }
   if (suites.empty()) throw std::runtime_error("no sample games listed in " + list);
   return suites;

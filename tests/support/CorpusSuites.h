@@ -18,6 +18,8 @@ struct Suite {
   int game_canvases = 0;  // those of them that extend the game canvas
   int nokia_users = 0;
   std::string keys;  // the key layout its classes show ("6-7"), empty for none
+  std::vector<std::string> stand_ins;  // the stand-in packages a job adds ("com.nokia.mid")
+  std::vector<std::string> missing;    // what it needs that the Virel lacks, by package
 
   std::string JarPath() const;
   std::string JadPath() const;  // "" when the game has none

@@ -5,6 +5,11 @@ import javax.microedition.lcdui.Canvas;
 public class DemoGame extends Canvas {
   public static void main(String[] args) {
     DemoGame game = new DemoGame();
-    System.out.println(game.getWidth() + " " + game.getHeight() + " " + Canvas.fullScreenCalls);
+    // Printed piece by piece: a handset's CLDC has no string concatenation of a newer javac.
+    System.out.print(game.getWidth());
+    System.out.print(' ');
+    System.out.print(game.getHeight());
+    System.out.print(' ');
+    System.out.println(Canvas.fullScreenCalls);
   }
 }
