@@ -82,35 +82,29 @@ std::optional<JobOutcome> ScanClasses(JobState& state) {
 }
 
 std::optional<JobOutcome> AddStandInClasses(JobState& state) {
-  GameClasses& classes = Classes(state);
-  std::vector<bool> added(std::size(kStandInPackages));
-  // A package's classes may use another package, which then goes in too.
-  for (bool more = true; more;) {
-    more = false;
-    for (std::size_t i = 0; i < added.size(); ++i) {
-      const StandInPackage& package = kStandInPackages[i];
-      if (added[i] || (package.nokia_option && !state.settings.Nokia)) continue;
-      if (state.adapted.package_users[i] == 0 && !classes.AddedClassesReferTo(package)) continue;
-      if (package.nokia_option) {
-        state.Console(TextId::kWritingNokiaClasses);
-      } else {
-        state.ConsoleText(
-            FormatText(state.Text(TextId::kWritingStandInClasses), {DottedPackage(package)}));
-      }
-      try {
-        classes.AddStandInPackage(state.context.storeClass, package);
-      } catch (const std::exception& e) {
-        throw JobFailure(package.nokia_option
-                             ? Failure{TextId::kNokiaNotUnpacked, {}, 0, e.what(), nullptr}
-                             : Failure{TextId::kStandInNotUnpacked, {DottedPackage(package)}, 0,
-                                       e.what(), nullptr});
-      }
-      added[i] = more = true;
-      state.report.nokia = state.report.nokia || package.nokia_option;
-      state.report.stand_ins.push_back(DottedPackage(package));
-    }
+  const StandInPackage* opened = nullptr;
+  std::vector<const StandInPackage*> added;
+  try {
+    added = Classes(state).AddStandIns(state.context.storeClass, state.settings.Nokia,
+                                       [&opened](const StandInPackage& p) { opened = &p; });
+  } catch (const std::exception& e) {
+    if (!opened) throw;
+    throw JobFailure(opened->nokia_option
+                         ? Failure{TextId::kNokiaNotUnpacked, {}, 0, e.what(), nullptr}
+                         : Failure{TextId::kStandInNotUnpacked, {DottedPackage(*opened)}, 0,
+                                   e.what(), nullptr});
   }
-  if (state.settings.Nokia && !added[0]) state.Console(TextId::kNokiaFunctionsNotUsed);
+  for (const StandInPackage* package : added) {
+    if (package->nokia_option) {
+      state.Console(TextId::kWritingNokiaClasses);
+      state.report.nokia = true;
+    } else {
+      state.ConsoleText(
+          FormatText(state.Text(TextId::kWritingStandInClasses), {DottedPackage(*package)}));
+    }
+    state.report.stand_ins.push_back(DottedPackage(*package));
+  }
+  if (state.settings.Nokia && !state.report.nokia) state.Console(TextId::kNokiaFunctionsNotUsed);
   return std::nullopt;
 }
 

@@ -18,29 +18,13 @@ namespace {
 
 constexpr std::string_view kNokiaUiPrefix = "com/nokia/mid/ui/";
 
-bool InPackage(std::string_view path, const StandInPackage& package) {
-  return path.substr(0, package.prefix.size()) == package.prefix;
-}
-
 // A class of a stand-in package that goes in (the Nokia one only with the Nokia option): it waits
 // for the stand-ins, which may yet be added over it.
 bool WaitsForStandIn(std::string_view path, bool nokia) {
   for (const StandInPackage& package : kStandInPackages) {
-    if (InPackage(path, package) && (nokia || !package.nokia_option)) return true;
+    if (InStandInPackage(path, package) && (nokia || !package.nokia_option)) return true;
   }
   return false;
-}
-
-// A name our archive may give a class of its package: below the package, no ".." part.
-bool SafeStandInPath(std::string_view path, const StandInPackage& package) {
-  if (!InPackage(path, package) || path.find('\\') != std::string_view::npos) return false;
-  for (std::size_t start = 0; start <= path.size();) {
-    const std::size_t slash = std::min(path.find('/', start), path.size());
-    const std::string_view part = path.substr(start, slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = slash + 1;
-  }
-  return path.size() > 6 && path.substr(path.size() - 6) == ".class";
 }
 
 // The local time a zip entry's date stands for, as the unpacking engine reads it.
@@ -148,66 +132,10 @@ void GameClasses::AdaptOne(GameClass& cls, const AdaptOptions& options, AdaptRes
 AdaptResult GameClasses::Adapt(const AdaptOptions& options) {
   AdaptResult result;
   for (GameClass& cls : classes_) {
-    for (std::size_t i = 0; i < std::size(kStandInPackages); ++i) {
-      if (RefersToPackage(cls.bytes, kStandInPackages[i].prefix)) ++result.package_users[i];
-    }
     if (WaitsForStandIn(cls.path, options.nokia)) continue;
     AdaptOne(cls, options, result);
   }
   return result;
-}
-
-void GameClasses::AddStandInPackage(const TmxStorage& store, const StandInPackage& package) {
-  for (ZipFileEntry& entry : ReadZipFiles(StoredItemBytes(store, package.item))) {
-    if (!SafeStandInPath(entry.name, package)) {
-      throw ZipFormatError(entry.name + ": no class of the package " + std::string(package.prefix));
-    }
-    GameClass ours{entry.name, std::move(entry.data), false, true, entry.dos_time};
-    GameClass* existing = nullptr;
-    for (GameClass& cls : classes_) {
-      if (cls.path == ours.path) existing = &cls;
-    }
-    if (existing) {
-      *existing = std::move(ours);
-    } else {
-      classes_.push_back(std::move(ours));
-    }
-  }
-}
-
-bool GameClasses::AddedClassesReferTo(const StandInPackage& package) const {
-  return std::any_of(classes_.begin(), classes_.end(), [&](const GameClass& cls) {
-    return cls.added && !InPackage(cls.path, package) && RefersToPackage(cls.bytes, package.prefix);
-  });
-}
-
-bool GameClasses::ReferToClass(std::string_view name) const {
-  return std::any_of(classes_.begin(), classes_.end(), [&](const GameClass& cls) {
-    return RefersToPackage(cls.bytes, name);
-  });
-}
-
-void GameClasses::RedirectDisplayRequests() {
-  for (GameClass& cls : classes_) {
-    try {
-      const ClassOutline outline(cls.bytes);
-      if (IsInjectedClass(outline.ClassName(outline.ThisClass()))) continue;
-      PoolEditor editor(outline);
-      if (!korvel::RedirectDisplayRequests(editor, kCurrentDisplayClass.name)) continue;
-      std::string bytes = editor.Bytes();
-      cls.bytes = std::move(bytes);
-      cls.changed = true;
-    } catch (const ClassFormatError&) {
-      // Adapt named it already, and left it as it is.
-    }
-  }
-}
-
-void GameClasses::AdaptStandInPackage(const StandInPackage& package, const AdaptOptions& options,
-                                      AdaptResult& result) {
-  for (GameClass& cls : classes_) {
-    if (InPackage(cls.path, package)) AdaptOne(cls, options, result);
-  }
 }
 
 void GameClasses::Write(const std::string& work_dir) {

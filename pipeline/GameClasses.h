@@ -7,11 +7,11 @@
 //      our classes from the folder (InjectedCanvasSize and InjectedKeyMap of a work folder,
 //      below), so that a game adapted already is never opened for writing.
 //   2. KeyEvidence, only when the keys are considered.
-//   3. Adapt: the package test and the redirect with the rename, over every class outside the
-//      stand-in packages that go in (the Nokia one only with the Nokia option).
-//   4. AddStandInPackage for each stand-in package some class uses (and then those the added
-//      classes use), then AdaptStandInPackage for each package that goes in: its classes (ours,
-//      or the game's) adapted; RedirectDisplayRequests when some class refers to CurrentDisplay.
+//   3. Adapt: the redirect with the rename, over every class outside the stand-in packages that
+//      go in (the Nokia one only with the Nokia option).
+//   4. AddStandIns: the stand-in classes the game names (and those they name), then
+//      AdaptStandInPackage for each package that goes in: its classes (ours, or the game's)
+//      adapted; RedirectDisplayRequests when some class refers to CurrentDisplay.
 //   5. The handset check (pipeline/ApiCheck.h) over Classes().
 //   6. Write: the changed and added classes into the work folder.
 //   7. WriteInjectedClasses (pipeline/InjectedClasses.h) with Use(), removing leftovers only
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,15 +68,12 @@ struct AdaptOptions {
 
 struct AdaptResult {
   int redirected = 0;  // classes now built on one of our canvases that were not before
-  // Classes that refer to each stand-in package, in the order of kStandInPackages.
-  std::vector<int> package_users = std::vector<int>(std::size(kStandInPackages));
   // Some class builds on FullCn (FullGameCn), or its key twin, now or from before.
   bool uses_full_canvas = false;
   bool uses_full_game_canvas = false;
   bool uses_display = false;  // some class refers to CurrentDisplay
   std::vector<ClassWarning> warnings;  // in the order the classes were adapted
 
-  int NokiaUsers() const { return package_users[0]; }
   bool Adapts() const { return uses_full_canvas || uses_full_game_canvas; }
   InjectedUse Use(bool keys) const {
     return {uses_full_canvas, uses_full_game_canvas, keys, uses_display};
@@ -93,18 +91,24 @@ class GameClasses {
 
   ClassKeyEvidence KeyEvidence() const;
 
-  // The package test and the redirect with the rename over every class, but those of the
-  // stand-in packages that go in.
+  // The redirect with the rename over every class, but those of the stand-in packages that go
+  // in.
   AdaptResult Adapt(const AdaptOptions& options);
-  // The package's classes from the program's store, over any of the game's of the same name.
-  // Raises StoreError, or ZipFormatError for an archive that cannot be read.
-  void AddStandInPackage(const TmxStorage& store, const StandInPackage& package);
+  // The classes of the stand-in packages (the Nokia one only with `nokia`) that some class names,
+  // in its pool or its descriptors, and not yet added.
+  std::set<std::string> NamedStandInClasses(bool nokia) const;
+  // Adds, from the program's store, every stand-in class that some class names, over any of the
+  // game's of the same name, and then those the added ones name, until none is left; a name our
+  // package lacks is left for the handset check. `on_open` hears of each package before its
+  // archive is read. Returns the packages classes came from, in the catalogue's order. Raises
+  // StoreError, or ZipFormatError for an archive that cannot be read.
+  std::vector<const StandInPackage*> AddStandIns(
+      const TmxStorage& store, bool nokia,
+      const std::function<void(const StandInPackage&)>& on_open);
   // The redirect with the rename over the package's classes, counted into `result`.
   void AdaptStandInPackage(const StandInPackage& package, const AdaptOptions& options,
                            AdaptResult& result);
 
-  // Whether a class added from another stand-in package refers to `package`.
-  bool AddedClassesReferTo(const StandInPackage& package) const;
   // Whether some class holds `name` (an internal name, or a package prefix) in its bytes.
   bool ReferToClass(std::string_view name) const;
   // The display pass (pipeline/ClassPasses.h) over every class but the catalogue's own.
@@ -121,6 +125,8 @@ class GameClasses {
 
  private:
   void AdaptOne(GameClass& cls, const AdaptOptions& options, AdaptResult& result);
+  // Adds `ours`, or puts it over the class of the same path.
+  void Put(GameClass ours);
 
   std::vector<GameClass> classes_;
 };

@@ -110,6 +110,10 @@ inline constexpr std::string_view kNokiaPackagePrefix = kNokiaPackage.prefix;
 
 // The package's name as the user reads it: "com.siemens.mp.game".
 std::string DottedPackage(const StandInPackage& package);
+// Whether a class's name or path ("com/nokia/mid/ui/FullCanvas.class") lies in the package.
+inline bool InStandInPackage(std::string_view name, const StandInPackage& package) {
+  return name.starts_with(package.prefix);
+}
 
 // What the adapted game builds on, which decides what goes in.
 struct InjectedUse {

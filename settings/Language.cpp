@@ -99,7 +99,7 @@ constexpr std::array<LanguageEntry, kLanguageTextCount> kLanguageTable = {{
     {"Main", "KeysNotFound", "не определены"},
     {"Options", "HandsetKeys", "Клавиши телефона:"},
     {"Main", "WritingStandInClasses", "Запись классов-заменителей для %1"},
-    {"Main", "MissingApi", "нужны %1, а в телефоне их нет"},
+    {"Main", "MissingApi", "нужно: %1 — этого в телефоне нет"},
     {"Main", "ApiListLast", " и "},
     {"Main", "ApiOfPackage", "API пакета %1"},
     {"Main", "Api3dGraphics", "3D-графика (JSR-184)"},

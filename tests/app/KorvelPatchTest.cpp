@@ -138,7 +138,9 @@ TEST_F(KorvelPatch, AdaptsEveryJarBelowAFolder) {
                                           "adapted: shelf/b/Demo.jar\n",
                                           "failed: shelf/broken.jar: ",
                                           "failed: shelf/locked.jar: ",
-                                          "unchanged: shelf/tetris.jar: no canvas to redirect\n",
+                                          "unchanged: shelf/tetris.jar: no canvas to redirect; "
+                                          "needs an API of com.nokia.mid.sound and an API of "
+                                          "com.nokia.mid.ui, which the handset lacks\n",
                                           "2 adapted, 2 failed, 1 skipped\n"};
   std::size_t at = 0;
   for (const std::string& line : order) {
@@ -201,7 +203,8 @@ TEST_F(KorvelPatch, ADryRunWritesNothing) {
         "dropped, JAD drops MIDxlet-1 MIDlet-Jar-RSA-SHA1, adds ",
         "would adapt: shelf/Plain.jar: classes redirected: 1, not signed, adds ",
         "failed: shelf/sub/broken.jar: ",
-        "no effect: shelf/sub/tetris.jar: no canvas to redirect\n",
+        "no effect: shelf/sub/tetris.jar: no canvas to redirect; needs an API of "
+        "com.nokia.mid.sound and an API of com.nokia.mid.ui, which the handset lacks\n",
         "2 to adapt, 1 failing, 1 skipped\n"}) {
     EXPECT_NE(output_.find(line), std::string::npos) << line << "\n" << output_;
   }

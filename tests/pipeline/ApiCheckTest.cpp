@@ -11,60 +11,9 @@
 namespace korvel {
 namespace {
 
-using test::U2;
-using test::Utf8Constant;
-
-// A class as the check reads it: its names, its methods, and what its pool refers to.
-struct Shape {
-  std::string name;
-  std::string super = "java/lang/Object";
-  std::vector<std::string> interfaces;
-  std::vector<std::string> methods;  // "name descriptor"
-  std::vector<std::string> classes;  // Class entries
-  std::vector<std::string> calls;    // "owner name descriptor", Methodref entries
-  bool added = false;
-};
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (std::size_t space; (space = text.find(' ', start)) != std::string::npos; start = space + 1) {
-    words.push_back(text.substr(start, space - start));
-  }
-  words.push_back(text.substr(start));
-  return words;
-}
-
-// Its class file: every name a Utf8 entry followed by its Class entry.
-std::string Bytes(const Shape& shape) {
-  std::string pool;
-  unsigned count = 1;
-  const auto utf8 = [&](const std::string& text) { pool += Utf8Constant(text); return count++; };
-  const auto cls = [&](const std::string& name) {
-    const unsigned index = utf8(name);
-    pool += "\x07" + U2(index);
-    return count++;
-  };
-  const unsigned self = cls(shape.name), super = cls(shape.super);
-  std::string interfaces = U2(static_cast<unsigned>(shape.interfaces.size()));
-  for (const std::string& name : shape.interfaces) interfaces += U2(cls(name));
-  for (const std::string& name : shape.classes) cls(name);
-  for (const std::string& call : shape.calls) {
-    const std::vector<std::string> w = Words(call);
-    const unsigned owner = cls(w[0]), name = utf8(w[1]), type = utf8(w[2]);
-    pool += "\x0C" + U2(name) + U2(type);
-    const unsigned name_and_type = count++;
-    pool += "\x0A" + U2(owner) + U2(name_and_type);
-    ++count;
-  }
-  std::string methods = U2(static_cast<unsigned>(shape.methods.size()));
-  for (const std::string& method : shape.methods) {
-    const std::vector<std::string> w = Words(method);
-    methods += U2(1) + U2(utf8(w[0])) + U2(utf8(w[1])) + U2(0);
-  }
-  return "\xCA\xFE\xBA\xBE" + U2(0) + U2(46) + U2(count) + pool + U2(0x21) + U2(self) +
-         U2(super) + interfaces + U2(0) + methods + U2(0);
-}
+using test::Bytes;
+using test::Cls;
+using test::Shape;
 
 std::vector<std::string> Missing(const std::vector<Shape>& shapes,
                                  const std::vector<std::string>& handset = {}) {
@@ -73,15 +22,6 @@ std::vector<std::string> Missing(const std::vector<Shape>& shapes,
     classes.push_back({shape.name + ".class", Bytes(shape), false, shape.added});
   }
   return MissingPackages(classes, HandsetApi(handset));
-}
-
-// A shape, the parts it lacks empty.
-Shape Cls(std::string name, std::string super = "java/lang/Object",
-          std::vector<std::string> interfaces = {}, std::vector<std::string> methods = {},
-          std::vector<std::string> classes = {}, std::vector<std::string> calls = {},
-          bool added = false) {
-  return {std::move(name), std::move(super), std::move(interfaces), std::move(methods),
-          std::move(classes), std::move(calls), added};
 }
 
 const Shape kLight =

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "payload/ProgramStore.h"
 #include "pipeline/ClassPasses.h"
@@ -68,7 +69,9 @@ TEST_F(ClassStep, AdaptsEveryClassAndWritesOnlyTheChangedOnes) {
   EXPECT_EQ(result.redirected, 2);
   EXPECT_TRUE(result.uses_full_canvas);
   EXPECT_TRUE(result.uses_full_game_canvas);
-  EXPECT_EQ(result.NokiaUsers(), 2);  // the Nokia package's own class counts too
+  // Named in a pool: the Nokia package's own class counts too.
+  EXPECT_EQ(game.NamedStandInClasses(true), std::set<std::string>{"com/nokia/mid/ui/Own"});
+  EXPECT_TRUE(game.NamedStandInClasses(false).empty());
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].path, "a/Bad.class");
 
@@ -84,6 +87,50 @@ TEST_F(ClassStep, AdaptsEveryClassAndWritesOnlyTheChangedOnes) {
   EXPECT_EQ(again.redirected, 0);
   game.AdaptStandInPackage(kNokiaPackage, {true, false, {}}, again);
   EXPECT_EQ(again.redirected, 1);
+}
+
+// A screen on the Siemens game canvas: ours goes in and onto the full-screen game canvas, and the
+// game's display requests reach CurrentDisplay, which the stand-ins light and shake the phone
+// through; CurrentDisplay itself, left by an earlier adaptation, still asks the handset.
+TEST_F(ClassStep, AMakersCanvasIsRedirectedAndItsStandInsReachTheDisplay) {
+  const std::string get_display =
+      "javax/microedition/lcdui/Display getDisplay "
+      "(Ljavax/microedition/midlet/MIDlet;)Ljavax/microedition/lcdui/Display;";
+  GameClasses game = ReadGame({
+      {"a/Screen.class", test::Bytes(test::Cls("a/Screen", std::string(kSiemensGameCanvasName)))},
+      {"a/Midlet.class", test::Bytes(test::Cls("a/Midlet", "javax/microedition/midlet/MIDlet", {},
+                                               {}, {"com/siemens/mp/game/Light"}, {get_display}))},
+      {"com/quillmoss/fullscreen/CurrentDisplay.class",
+       test::Bytes(test::Cls("com/quillmoss/fullscreen/CurrentDisplay", "java/lang/Object", {}, {},
+                             {}, {get_display}))},
+  });
+  AdaptResult result = game.Adapt({true, false, {}});
+  EXPECT_EQ(result.redirected, 0);
+  std::vector<std::string> opened;
+  const auto added =
+      game.AddStandIns(Store(), true, [&](const StandInPackage& p) { opened.push_back(DottedPackage(p)); });
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(opened, (std::vector<std::string>{"com.siemens.mp.color_game", "com.siemens.mp.game"}));
+  for (const StandInPackage* package : added) {
+    game.AdaptStandInPackage(*package, {true, false, {}}, result);
+  }
+  EXPECT_EQ(result.redirected, 1);
+  EXPECT_TRUE(result.uses_full_game_canvas);
+  const std::string canvas = std::string(kSiemensGameCanvasName) + ".class";
+  EXPECT_EQ(SuperOf(game.Find(canvas)->bytes), kFullGameCanvasClassName);
+  ASSERT_TRUE(game.ReferToClass(kCurrentDisplayClass.name));
+  const std::string own = game.Find(kCurrentDisplayClass.path)->bytes;
+  game.RedirectDisplayRequests();
+  EXPECT_EQ(game.Find(kCurrentDisplayClass.path)->bytes, own);
+  const std::string& midlet = game.Find("a/Midlet.class")->bytes;
+  const ClassOutline outline(midlet);
+  for (std::size_t i = 1; i < outline.Pool().size(); ++i) {
+    if (outline.Pool()[i].tag == ConstantTag::kMethodref) {
+      EXPECT_EQ(outline.Reference(static_cast<std::uint16_t>(i)).owner, kCurrentDisplayClass.name);
+    }
+  }
+  const ClassKeyEvidence keys = game.KeyEvidence();
+  EXPECT_TRUE(keys.Canvases(false).contains("a/Screen"));
 }
 
 TEST_F(ClassStep, ReadOnlyOrMissingClassesEndTheJob) {
@@ -109,22 +156,31 @@ TEST_F(ClassStep, ARedirectAndARenameChangeAClassTogetherOrNotAtAll) {
   EXPECT_EQ(SuperOf(game.Find("a/Key.class")->bytes), kFullKeyCanvasClassName);
 }
 
-TEST_F(ClassStep, TheNokiaPackageComesFromTheStoreWithItsDates) {
+// A game gains the stand-in classes it names and those they name, over its own copies, dated
+// as their archive dates them unless they changed; no other class of the package goes in.
+TEST_F(ClassStep, StandInsComeFromTheStoreAsTheGameNamesThem) {
   GameClasses game = ReadGame({
-      {"Game.class", ClassBytes("Game", kCanvasClassName, "com/nokia/mid/ui/FullCanvas")},
+      {"Game.class", test::Bytes(test::Cls("Game", std::string(kCanvasClassName), {}, {},
+                                           {"com/nokia/mid/ui/FullCanvas"},
+                                           {"com/nokia/mid/sound/Sound play (I)V"}))},
       {"com/nokia/mid/ui/FullCanvas.class", "the game's own copy"},
   });
   AdaptResult result = game.Adapt({true, false, {}});
-  game.AddStandInPackage(Store(), kNokiaPackage);
+  const auto added = game.AddStandIns(Store(), true, [](const StandInPackage&) {});
+  EXPECT_EQ(added, std::vector<const StandInPackage*>{&kNokiaPackage});
   game.AdaptStandInPackage(kNokiaPackage, {true, false, {}}, result);
   EXPECT_EQ(result.redirected, 2);  // the game's canvas and our FullCanvas
   EXPECT_TRUE(result.warnings.empty());
   game.Write(work_.Path());
 
-  const std::vector<ZipFileEntry> carried =
-      ReadZipFiles(ReadFile(test::SourceFile("payload/Nokia.zip")));
-  ASSERT_EQ(carried.size(), 10u);  // the classes of payload/standins/Nokia
-  for (const ZipFileEntry& entry : carried) {
+  const std::set<std::string> named = {"com/nokia/mid/ui/FullCanvas.class",
+                                       "com/nokia/mid/sound/Sound.class",
+                                       "com/nokia/mid/sound/SoundListener.class"};
+  for (const ZipFileEntry& entry : ReadZipFiles(ReadFile(test::SourceFile("payload/Nokia.zip")))) {
+    if (entry.name.back() == '/') continue;
+    const bool wanted = named.contains(entry.name);
+    ASSERT_EQ(fs::exists(work_ / entry.name), wanted) << entry.name;
+    if (!wanted) continue;
     const std::string written = ReadFile(work_ / entry.name);
     if (entry.name == "com/nokia/mid/ui/FullCanvas.class") {
       EXPECT_EQ(SuperOf(written), kFullCanvasClassName);

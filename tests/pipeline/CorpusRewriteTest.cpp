@@ -76,7 +76,7 @@ TEST_P(CorpusSuite, RedirectLeavesNoDirectCanvasSubclass) {
   EXPECT_EQ(paths.size(), static_cast<std::size_t>(GetParam().classes));
   EXPECT_EQ(result.redirected, GetParam().canvases);
   EXPECT_EQ(game_canvases, GetParam().game_canvases);
-  EXPECT_EQ(result.NokiaUsers(), GetParam().nokia_users);
+  EXPECT_EQ(game.NamedStandInClasses(true).empty(), GetParam().stand_ins.empty());
 
   GameClasses again = GameClasses::Read(dir.Path(), paths);
   const AdaptResult second = again.Adapt({});

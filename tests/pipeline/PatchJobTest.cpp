@@ -22,6 +22,7 @@
 #include "search/EasyFileSearch.h"
 #include "store/StoredItems.h"
 #include "support/JarGrowth.h"
+#include "tests/pipeline/TestClasses.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 #include "tests/pipeline/JobFixture.h"
@@ -177,14 +178,18 @@ TEST_F(PatchJobTest, FolderEntriesFollowTheOriginal) {
 
 TEST_F(PatchJobTest, ClassesInTheNokiaPackageAreRedirectedAfterTheNokiaClassesAreIn) {
   const std::string canvas = DemoClass();
-  const std::pair<std::string, std::string> user{"Tune.class", "x com/nokia/mid/sound/Sound"};
+  // A class that names our Sound, which goes in with what it names; the package's own classes
+  // wait for it and are redirected then.
+  const std::pair<std::string, std::string> user{
+      "Tune.class", test::Bytes(test::Cls("Tune", "java/lang/Object", {}, {},
+                                          {"com/nokia/mid/sound/Sound"}))};
   const struct {
     std::vector<std::pair<std::string, std::string>> classes;
     bool nokia;
     int redirected;
   } cases[] = {
       {{{"com/nokia/mid/ui/Own.class", canvas}}, false, 2},
-      {{{"com/nokia/mid/ui/Own.class", canvas}, user}, true, 3},
+      {{{"com/nokia/mid/ui/Own.class", canvas}, user}, true, 2},
       {{{"com/nokia/mid/ui/FullCanvas.class", canvas}, user}, true, 2},
   };
   for (const auto& c : cases) {
