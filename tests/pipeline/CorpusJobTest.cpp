@@ -289,5 +289,34 @@ TEST_F(CorpusCanvasSize, AnAdaptedGameReportsTheConfiguredSize) {
   }
 }
 
+// A screen on a maker's canvas, the Siemens GameCanvas, sees the size too: ours goes in and onto
+// the full-screen game canvas.
+TEST_F(CorpusCanvasSize, AScreenOnAMakersCanvasReportsTheConfiguredSize) {
+  settings_.ResW = 100;
+  settings_.ResH = 80;
+  const std::string lib = UnzipTo(test::SourceFile("payload/SiemensColorGame.zip"),
+                                  build_.MakeDir("lib"));
+  const std::string classes = build_.MakeDir("classes");
+  const std::string jar = games_ / "Siemens.jar";
+  std::string out;
+  ASSERT_EQ(test::RunCommand("javac -nowarn -source 8 -target 8 -cp '" + Kit().midp + ":" + lib +
+                                 "' -d '" + classes + "' '" +
+                                 test::TestDataFile("game/SiemensScreen.java") + "' && cd '" +
+                                 classes + "' && zip -qX '" + jar + "' SiemensScreen.class",
+                             out),
+            0)
+      << out;
+  ASSERT_EQ(Process(jar, false), JobOutcome::kAdapted);
+  EXPECT_EQ(report_.classes_redirected, 1);
+  EXPECT_EQ(report_.stand_ins, std::vector<std::string>{"com.siemens.mp.color_game"});
+  const std::string adapted = UnzipTo(jar, build_.MakeDir("adapted"));
+  ASSERT_EQ(test::RunCommand("java -Xshare:off -cp '" + Kit().tools + "' CanvasSize SiemensScreen '" +
+                                 Kit().midp + ":" + adapted + "'",
+                             out),
+            0)
+      << out;
+  EXPECT_EQ(out, "100 80\n");
+}
+
 }  // namespace
 }  // namespace korvel
