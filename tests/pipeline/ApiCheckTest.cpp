@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pipeline/ApiCheck.h"
+#include "pipeline/JobReport.h"
 #include "support/TempDir.h"
 #include "tests/pipeline/TestClasses.h"
 
@@ -93,6 +94,17 @@ TEST(ApiCheck, WordsTheFamiliesOnce) {
        "needs advanced multimedia (JSR-234), which the handset lacks"},
   };
   for (const auto& [packages, text] : cases) EXPECT_EQ(MissingApiText(english, packages), text);
+
+  // The batch list's line: the word, the reason, what the handset lacks.
+  JobReport report;
+  report.outcome = JobOutcome::kAdapted;
+  report.missing = {"javax.bluetooth"};
+  EXPECT_EQ(OutcomeLine(english, report),
+            "adapted: needs Bluetooth (JSR-82), which the handset lacks");
+  report.outcome = JobOutcome::kUnchanged;
+  report.reason = "no canvas";
+  EXPECT_EQ(OutcomeLine(english, report),
+            "unchanged: no canvas; needs Bluetooth (JSR-82), which the handset lacks");
 }
 
 }  // namespace
