@@ -2,11 +2,10 @@
 // MIDP stand-ins (tests/data/nokia): what each member returns and which graphics calls it makes.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "support/TempDir.h"
+#include "tests/payload/ProbeOutput.h"
 
 namespace korvel {
 namespace {
@@ -20,36 +19,22 @@ class NokiaBehaviour : public testing::Test {
     const std::string classes = dir.MakeDir("classes");
     const std::string data = test::TestDataFile("nokia");
     std::string out;
-    ASSERT_EQ(
-        test::RunCommand(
-            "unzip -q '" + test::SourceFile("payload/Nokia.zip") + "' -d '" + classes + "'", out),
-        0)
-        << out;
+    test::UnpackStandIns({"Nokia"}, classes);
     ASSERT_EQ(test::RunCommand("cd '" + data + "' && javac -cp '" + classes + "' -d '" + classes +
                                    "' NokiaProbe.java javax/microedition/lcdui/*.java",
                                out),
               0)
         << out;
     ASSERT_EQ(test::RunCommand("java -Xshare:off -cp '" + classes + "' NokiaProbe", out), 0) << out;
-    std::istringstream lines(out);
-    std::string name;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with("== "))
-        name = line.substr(3);
-      else
-        sections_[name] += line + "\n";
-    }
+    sections_.Read(out);
   }
 
-  static std::string Section(const std::string& name) {
-    EXPECT_TRUE(sections_.contains(name)) << name;
-    return sections_[name];
-  }
+  static std::string Section(const std::string& name) { return sections_[name]; }
 
-  static std::map<std::string, std::string> sections_;
+  static test::ProbeSections sections_;
 };
 
-std::map<std::string, std::string> NokiaBehaviour::sections_;
+test::ProbeSections NokiaBehaviour::sections_;
 
 TEST_F(NokiaBehaviour, SoundAndDeviceControlOnlyAnswer) {
   EXPECT_EQ(Section("sound"),

@@ -3,11 +3,10 @@
 // values a Siemens phone would act on.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "support/TempDir.h"
+#include "tests/payload/ProbeOutput.h"
 
 namespace korvel {
 namespace {
@@ -20,10 +19,9 @@ class SiemensBehaviour : public testing::Test {
     test::TempDir dir;
     const std::string classes = dir.MakeDir("classes");
     std::string out;
-    for (const char* name : {"Game", "ColorGame", "Media", "Ui", "Gsm", "Misc"}) {
-      const std::string zip = test::SourceFile(std::string("payload/Siemens") + name + ".zip");
-      ASSERT_EQ(test::RunCommand("unzip -q -o '" + zip + "' -d '" + classes + "'", out), 0) << out;
-    }
+    test::UnpackStandIns({"SiemensGame", "SiemensColorGame", "SiemensMedia", "SiemensUi",
+                          "SiemensGsm", "SiemensMisc"},
+                         classes);
     ASSERT_EQ(test::RunCommand("cd '" + test::TestDataFile("siemens") + "' && javac -cp '" +
                                    classes + "' -d '" + classes + "' $(find . -name '*.java') '" +
                                    test::SourceFile("payload/display") +
@@ -33,25 +31,15 @@ class SiemensBehaviour : public testing::Test {
         << out;
     ASSERT_EQ(test::RunCommand("java -Xshare:off -cp '" + classes + "' SiemensProbe", out), 0)
         << out;
-    std::istringstream lines(out);
-    std::string name;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with("== "))
-        name = line.substr(3);
-      else
-        sections_[name] += line + "\n";
-    }
+    sections_.Read(out);
   }
 
-  static std::string Section(const std::string& name) {
-    EXPECT_TRUE(sections_.contains(name)) << name;
-    return sections_[name];
-  }
+  static std::string Section(const std::string& name) { return sections_[name]; }
 
-  static std::map<std::string, std::string> sections_;
+  static test::ProbeSections sections_;
 };
 
-std::map<std::string, std::string> SiemensBehaviour::sections_;
+test::ProbeSections SiemensBehaviour::sections_;
 
 TEST_F(SiemensBehaviour, LightAndVibrationReachTheGamesDisplay) {
   // Nothing before the game asked for its display; then on and off, a pulse, on and off.

@@ -3,11 +3,10 @@
 // must reach its MIDP counterpart, or fail or do nothing as the maker's phone without the feature.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "support/TempDir.h"
+#include "tests/payload/ProbeOutput.h"
 
 namespace korvel {
 namespace {
@@ -22,10 +21,8 @@ class VendorBehaviour : public testing::Test {
     const std::string wma = dir.MakeDir("wma");
     const std::string data = test::TestDataFile("vendors");
     std::string out;
-    for (const char* zip : {"Samsung", "Lg", "MotorolaFunlight", "MotorolaMultimedia", "Nokia"}) {
-      const std::string archive = test::SourceFile(std::string("payload/") + zip + ".zip");
-      ASSERT_EQ(test::RunCommand("unzip -qo '" + archive + "' -d '" + classes + "'", out), 0) << out;
-    }
+    test::UnpackStandIns({"Samsung", "Lg", "MotorolaFunlight", "MotorolaMultimedia", "Nokia"},
+                         classes);
     const auto javac = [&](const std::string& into, const std::string& path,
                            const std::string& files) {
       return test::RunCommand("cd '" + data + "' && javac -nowarn -cp '" + path + "' -d '" + into +
@@ -45,25 +42,15 @@ class VendorBehaviour : public testing::Test {
     ASSERT_EQ(test::RunCommand(java + ":" + wma + "' VendorProbe", out), 0) << out;
     std::string all = out;
     ASSERT_EQ(test::RunCommand(java + "' VendorProbe nowma", out), 0) << out;
-    std::istringstream lines(all + out);
-    std::string name;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with("== "))
-        name = line.substr(3);
-      else
-        sections_[name] += line + "\n";
-    }
+    sections_.Read(all + out);
   }
 
-  static std::string Section(const std::string& name) {
-    EXPECT_TRUE(sections_.contains(name)) << name;
-    return sections_[name];
-  }
+  static std::string Section(const std::string& name) { return sections_[name]; }
 
-  static std::map<std::string, std::string> sections_;
+  static test::ProbeSections sections_;
 };
 
-std::map<std::string, std::string> VendorBehaviour::sections_;
+test::ProbeSections VendorBehaviour::sections_;
 
 // Until the game has asked for its display there is nothing to light or shake.
 TEST_F(VendorBehaviour, NothingHappensBeforeTheGameHasADisplay) {
