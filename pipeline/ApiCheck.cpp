@@ -1,6 +1,7 @@
 // The handset check, over the class models of the game's classes in memory.
 #include "pipeline/ApiCheck.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,33 +13,35 @@ namespace korvel {
 
 namespace {
 
-// What a class provides to a member reference.
-struct ClassMembers {
-  std::string super;
-  std::vector<std::string> interfaces;
-  std::set<std::string> members;  // "name descriptor", fields and methods
-  bool added = false;             // from a stand-in package
-};
+// A member's name and descriptor.
+using MemberKey = std::pair<std::string_view, std::string_view>;
 
-std::string MemberKey(std::string_view name, std::string_view descriptor) {
-  return std::string(name) + " " + std::string(descriptor);
-}
+// What a class provides to a member reference; the views are of the class's bytes.
+struct ClassMembers {
+  std::string_view super;
+  std::vector<std::string_view> interfaces;
+  std::vector<MemberKey> members;  // fields and methods, sorted
+  bool added = false;              // from a stand-in package
+};
 
 ClassMembers MembersOf(const ClassOutline& outline, bool added) {
   ClassMembers members;
   if (outline.SuperClass() != 0) members.super = outline.ClassName(outline.SuperClass());
   for (std::uint16_t index : outline.Interfaces()) {
-    members.interfaces.emplace_back(outline.ClassName(index));
+    members.interfaces.push_back(outline.ClassName(index));
   }
   for (const FieldOutline& field : outline.Fields()) {
-    members.members.insert(MemberKey(outline.Utf8(field.name), outline.Utf8(field.descriptor)));
+    members.members.emplace_back(outline.Utf8(field.name), outline.Utf8(field.descriptor));
   }
   for (const MethodOutline& method : outline.Methods()) {
-    members.members.insert(MemberKey(outline.Utf8(method.name), outline.Utf8(method.descriptor)));
+    members.members.emplace_back(outline.Utf8(method.name), outline.Utf8(method.descriptor));
   }
+  std::sort(members.members.begin(), members.members.end());
   members.added = added;
   return members;
 }
+
+using ClassMap = std::map<std::string_view, ClassMembers>;
 
 // The class a Class entry stands for: an array's element class, nothing for an array of a
 // primitive type.
@@ -53,8 +56,7 @@ std::optional<std::string_view> NamedClass(std::string_view name) {
 
 class Resolver {
  public:
-  Resolver(const std::map<std::string, ClassMembers, std::less<>>& classes,
-           const HandsetApi& handset)
+  Resolver(const ClassMap& classes, const HandsetApi& handset)
       : classes_(classes), handset_(handset) {}
 
   bool ClassKnown(std::string_view name) const {
@@ -66,12 +68,12 @@ class Resolver {
   // the stand-in's to provide. Nothing otherwise.
   std::optional<std::string> LackingStandIn(std::string_view owner, std::string_view name,
                                             std::string_view descriptor) const {
-    const std::string key = MemberKey(name, descriptor);
-    std::vector<std::string> pending{std::string(owner)};
-    std::set<std::string> seen;
+    const MemberKey key{name, descriptor};
+    std::vector<std::string_view> pending{owner};
+    std::set<std::string_view> seen;
     std::optional<std::string> stand_in;
     while (!pending.empty()) {
-      const std::string current = std::move(pending.back());
+      const std::string_view current = pending.back();
       pending.pop_back();
       if (!seen.insert(current).second) continue;
       const auto found = classes_.find(current);
@@ -82,16 +84,18 @@ class Resolver {
         continue;
       }
       const ClassMembers& members = found->second;
-      if (members.members.contains(key)) return std::nullopt;
+      if (std::binary_search(members.members.begin(), members.members.end(), key)) {
+        return std::nullopt;
+      }
       if (members.added && !stand_in) stand_in = current;
       if (!members.super.empty()) pending.push_back(members.super);
-      for (const std::string& base : members.interfaces) pending.push_back(base);
+      for (std::string_view base : members.interfaces) pending.push_back(base);
     }
     return stand_in;
   }
 
  private:
-  const std::map<std::string, ClassMembers, std::less<>>& classes_;
+  const ClassMap& classes_;
   const HandsetApi& handset_;
 };
 
@@ -120,24 +124,24 @@ void CheckReferences(const ClassOutline& outline, const Resolver& resolver,
 
 std::vector<std::string> MissingPackages(const std::vector<GameClass>& classes,
                                          const HandsetApi& handset) {
-  std::vector<std::pair<const GameClass*, ClassOutline>> outlines;
-  std::map<std::string, ClassMembers, std::less<>> members;
+  // What each class provides, then each class's references; the class models are read twice,
+  // so that only one is held at a time.
+  ClassMap members;
   for (const GameClass& cls : classes) {
     try {
-      ClassOutline outline(cls.bytes);
+      const ClassOutline outline(cls.bytes);
       members.emplace(outline.ClassName(outline.ThisClass()), MembersOf(outline, cls.added));
-      outlines.emplace_back(&cls, std::move(outline));
     } catch (const ClassFormatError&) {
       // Named by the class step, and left as it is.
     }
   }
   const Resolver resolver(members, handset);
   std::set<std::string> missing;
-  for (const auto& [cls, outline] : outlines) {
+  for (const GameClass& cls : classes) {
     try {
-      CheckReferences(outline, resolver, missing);
+      CheckReferences(ClassOutline(cls.bytes), resolver, missing);
     } catch (const ClassFormatError&) {
-      // A reference that cannot be read names nothing.
+      // A class or reference that cannot be read names nothing.
     }
   }
   return {missing.begin(), missing.end()};
