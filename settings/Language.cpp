@@ -98,6 +98,7 @@ constexpr std::array<LanguageEntry, kLanguageTextCount> kLanguageTable = {{
     {"Main", "KeysTranslated", "коды клавиш переводятся для телефона"},
     {"Main", "KeysNotFound", "не определены"},
     {"Options", "HandsetKeys", "Клавиши телефона:"},
+    {"Options", "NoKeyLayout", "нет"},
     {"Main", "WritingStandInClasses", "Запись классов-заменителей для %1"},
     {"Main", "MissingApi", "нужно: %1 — этого в телефоне нет"},
     {"Main", "ApiListLast", " и "},

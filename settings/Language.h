@@ -104,6 +104,7 @@ enum class TextId : std::size_t {
   kKeysTranslated,
   kKeysNotFound,
   kHandsetKeys,
+  kNoKeyLayout,
   // The stand-ins added, and the APIs a game needs that the handset lacks.
   kWritingStandInClasses,
   kMissingApi,
@@ -156,7 +157,7 @@ enum class TextId : std::size_t {
   kRestoredJadRemoved,
 };
 
-inline constexpr std::size_t kLanguageTextCount = 131;
+inline constexpr std::size_t kLanguageTextCount = 132;
 
 struct LanguageEntry {
   std::string_view section;
