@@ -66,6 +66,28 @@ std::string ResolveLanguageFile(const std::vector<std::string>& language_dirs,
   return language_dirs.empty() ? lang_file : platform::JoinPath(language_dirs.front(), lang_file);
 }
 
+std::string CommandLineLanguageFile(const std::vector<std::string>& language_dirs,
+                                    const std::string& name) {
+  if (name.empty()) return name;
+  std::string path = platform::AbsolutePath(name);
+  if (name.find(platform::kPathSeparator) == std::string::npos) {
+    const std::string installed = ResolveLanguageFile(language_dirs, name);
+    if (platform::FileExists(installed)) {
+      path = installed;
+    } else if (!platform::FileExists(path)) {
+      std::string folders;
+      for (const std::string& folder : language_dirs)
+        folders += (folders.empty() ? "" : ", ") + folder;
+      throw FileError("The language file \"" + name +
+                      "\" is neither in the current folder nor in " + folders + ".");
+    }
+  }
+  // Read once here, so that a file that cannot be read is said now rather than taken for one
+  // without texts.
+  platform::ReadWholeFile(path);
+  return path;
+}
+
 void PrepareJobDirectory(const std::string& job_dir) {
   if (job_dir.empty()) {
     throw FileError("There is no folder for the work files: set HOME or XDG_CACHE_HOME.");

@@ -39,6 +39,14 @@ Locations FindLocations();
 std::string ResolveLanguageFile(const std::vector<std::string>& language_dirs,
                                 const std::string& lang_file);
 
+// A language file named on a command line (--lang of korvel-patch and korvel-render): a name with
+// a folder in it, absolute or relative to the current folder, is that file; a bare name is looked
+// up in the language folders, as the settings' LangFile, then in the current folder; "" stands for
+// the built-in texts. Gives the full path, after reading the file once; raises FileError, which
+// names the file and the reason, when it does not exist or cannot be read.
+std::string CommandLineLanguageFile(const std::vector<std::string>& language_dirs,
+                                    const std::string& name);
+
 // Creates the job folder `job_dir` when it is missing; raises FileError, also when there is no
 // folder for it (`job_dir` empty). The job does this itself before it starts.
 void PrepareJobDirectory(const std::string& job_dir);

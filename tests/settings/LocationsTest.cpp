@@ -56,6 +56,38 @@ TEST(Locations, ALanguageFileIsTakenFromTheFirstFolderThatHasIt) {
   EXPECT_EQ(ResolveLanguageFile(dirs, ""), "");
 }
 
+// --lang: a path from the current folder, or a bare name from the language folders first; a file
+// that is not there, or cannot be read, is an error naming it.
+TEST(Locations, ALanguageFileOnTheCommandLineMustBeThere) {
+  TempDir installed;
+  TempDir here;
+  const std::string english = installed.Write("English.lng", "");
+  here.Write("English.lng", "");
+  const std::string mine = here.Write("Mine.lng", "");
+  const std::string deep = here.Write("sub/Deep.lng", "");
+  const std::vector<std::string> dirs{installed.Path()};
+  const std::string before = platform::CurrentDirectory();
+  platform::SetCurrentDirectory(here.Path());
+  for (const auto& [name, path] :
+       std::vector<std::pair<std::string, std::string>>{{"English.lng", english},
+                                                        {"Mine.lng", mine},
+                                                        {"./English.lng", here / "English.lng"},
+                                                        {"sub/Deep.lng", deep},
+                                                        {deep, deep},
+                                                        {"", ""}}) {
+    EXPECT_EQ(CommandLineLanguageFile(dirs, name), path) << name;
+  }
+  for (const std::string name : {"Missing.lng", "sub/Missing.lng", "sub", "sub/"}) {
+    try {
+      CommandLineLanguageFile(dirs, name);
+      ADD_FAILURE() << name;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+  platform::SetCurrentDirectory(before);
+}
+
 TEST(Locations, TheUsersFoldersAreMadeWhenFirstNeeded) {
   TempDir home;
   const Locations l =
