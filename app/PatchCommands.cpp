@@ -12,6 +12,7 @@
 #include "pipeline/HandsetApi.h"
 #include "pipeline/JobComponents.h"
 #include "pipeline/PatchJob.h"
+#include "platform/FileError.h"
 #include "platform/Files.h"
 #include "search/EasyFileSearch.h"
 #include "settings/Language.h"
@@ -78,8 +79,10 @@ std::string Describe(const JobReport& p) {
   return text;
 }
 
-// Restores one game, locked in the job's folder `job_dir`.
-FileResult RestoreOne(const std::string& file, const std::string& job_dir, const Language& texts) {
+// Restores one game, locked in the job's folder `job_dir`. A game found in a folder without a
+// backup is skipped; one named on its own fails.
+FileResult RestoreOne(const std::string& file, const std::string& job_dir, const Language& texts,
+                      bool found_in_folder) {
   FileResult r;
   r.path = file;
   const std::string path = platform::AbsolutePath(file);
@@ -89,8 +92,9 @@ FileResult RestoreOne(const std::string& file, const std::string& job_dir, const
     r.reason = RestoreBackup(path, job_dir, texts);
     r.result = kRestoredWord;
   } catch (const JobFailure& e) {
-    r.result = kFailed;
-    r.reason = FailureText(e.failure(), texts);
+    const bool skipped = found_in_folder && e.failure().text == TextId::kNoBackup;
+    r.result = skipped ? kNoBackupWord : kFailed;
+    r.reason = skipped ? "" : FailureText(e.failure(), texts);
   } catch (const std::exception& e) {
     r.result = kFailed;
     r.reason = e.what();
@@ -141,7 +145,12 @@ FileResult AdaptOne(PatchJob& job, const std::string& file, bool dry_run, const 
 // Stores the settings with this run's options; false, said on `err`, when they cannot be.
 bool SaveRunSettings(Settings& settings, const PatchOptions& options, const Locations& locations,
                      const std::string& lang_file, std::ostream& err) {
-  if (options.lang_file) settings.LangFile = lang_file;
+  if (options.lang_file) {
+    // A name found in the language folders is stored as that name, a file elsewhere by its path.
+    const bool installed =
+        ResolveLanguageFile(locations.language_dirs, *options.lang_file) == lang_file;
+    settings.LangFile = installed ? *options.lang_file : lang_file;
+  }
   try {
     PrepareSettingsDirectory(locations);
     SaveSettings(settings, locations.settings_file);
@@ -156,6 +165,7 @@ bool SaveRunSettings(Settings& settings, const PatchOptions& options, const Loca
 std::vector<FileResult> RunFiles(const PatchOptions& options, Settings& settings,
                                  const Language& texts, const Locations& locations,
                                  std::ostream& out, std::ostream& err) {
+  if (options.restore) return RestoreFiles(options.files, locations.job_dir, texts);
   JobComponents components(settings, texts);
   // Loaded once for the whole run, as the desktop program does, rather than for every operation
   // of every job. A missing engine is reported by the operation that needs it.
@@ -166,10 +176,6 @@ std::vector<FileResult> RunFiles(const PatchOptions& options, Settings& settings
 
   std::vector<FileResult> results;
   for (const std::string& argument : options.files) {
-    if (options.restore) {
-      results.push_back(RestoreOne(argument, locations.job_dir, texts));
-      continue;
-    }
     for (const std::string& file : ExpandArgument(argument, results)) {
       results.push_back(AdaptOne(*job, file, options.dry_run, texts, err));
     }
@@ -208,6 +214,18 @@ std::vector<std::string> ExpandArgument(const std::string& argument,
   return jars;
 }
 
+std::vector<FileResult> RestoreFiles(const std::vector<std::string>& arguments,
+                                     const std::string& job_dir, const Language& texts) {
+  std::vector<FileResult> results;
+  for (const std::string& argument : arguments) {
+    const bool folder = platform::DirectoryExists(argument);
+    for (const std::string& file : ExpandArgument(argument, results)) {
+      results.push_back(RestoreOne(file, job_dir, texts, folder));
+    }
+  }
+  return results;
+}
+
 int RunPatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Locations locations = FindLocations();
   Settings settings = LoadSettings(locations.settings_file);
@@ -222,10 +240,17 @@ int RunPatchCommand(const std::vector<std::string>& args, std::ostream& out, std
     out << (options.help ? std::string(PatchUsage()) : std::string(kVersion) + "\n");
     return 0;
   }
-  // A language file given here is taken from the current folder, one named in the settings from
-  // the language folders.
-  const std::string lang_file = options.lang_file ? platform::AbsolutePath(*options.lang_file)
-                                                  : LanguageFilePath(locations, settings.LangFile);
+  // A language file named here must be there; one named in the settings falls back on the
+  // built-in texts, as in the desktop program.
+  std::string lang_file;
+  try {
+    lang_file = options.lang_file
+                    ? CommandLineLanguageFile(locations.language_dirs, *options.lang_file)
+                    : LanguageFilePath(locations, settings.LangFile);
+  } catch (const FileError& e) {
+    err << "korvel-patch: --lang: " << e.what() << "\n";
+    return 2;
+  }
   if (options.save_settings) {
     if (!SaveRunSettings(settings, options, locations, lang_file, err)) return 1;
     if (options.files.empty()) return 0;

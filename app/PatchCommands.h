@@ -13,6 +13,7 @@
 
 #include "pipeline/JobReport.h"
 #include "pipeline/KeyPlan.h"
+#include "settings/Language.h"
 #include "settings/Settings.h"
 
 namespace korvel {
@@ -65,8 +66,16 @@ struct FileResult {
 std::vector<std::string> ExpandArgument(const std::string& argument,
                                         std::vector<FileResult>& results);
 
-// The word of a restore's result line.
+// The words of a restore's result lines: restored, or skipped for a game in a folder that has no
+// backup.
 inline constexpr std::string_view kRestoredWord = "restored";
+inline constexpr std::string_view kNoBackupWord = "no backup";
+
+// --restore over the arguments, in the job's folder `job_dir`: a JAR named stands for itself and
+// fails without a backup; a folder for every JAR below it (as ExpandArgument finds them), of which
+// one without a backup is skipped.
+std::vector<FileResult> RestoreFiles(const std::vector<std::string>& arguments,
+                                     const std::string& job_dir, const Language& texts);
 
 // The word a result line starts with for a job's outcome ("adapted", "unchanged", "already
 // adapted", "failed"; a dry run's "would adapt" and "no effect"): the batch list's words in

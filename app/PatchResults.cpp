@@ -97,7 +97,7 @@ void PrintResults(std::ostream& out, const std::vector<FileResult>& results, boo
   }
   if (json) return;
   if (restore) {
-    out << adapted << " restored, " << failed << " failed\n";
+    out << adapted << " restored, " << failed << " failed, " << skipped << " skipped\n";
   } else if (dry_run) {
     out << adapted << " to adapt, " << failed << " failing, " << skipped << " skipped\n";
   } else {

@@ -1,6 +1,6 @@
 // korvel-render [--lang FILE] OUTPUT_DIR: draws each window to OUTPUT_DIR/<class>.png as a
 // freshly started program shows it (default settings), in the built-in texts or those of FILE
-// (a name in the program directory, as korvel.ini's LangFile).
+// (a path, or a bare name where language files live: korvel-patch's --lang).
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileError.h"
+#include "settings/Locations.h"
 #include "ui/AboutDialog.h"
 #include "ui/BatchDialog.h"
 #include "ui/LanguageDialog.h"
@@ -18,7 +20,12 @@
 int main(int argc, char** argv) {
   std::string lang_file;
   if (argc == 4 && std::string(argv[1]) == "--lang") {
-    lang_file = argv[2];
+    try {
+      lang_file = korvel::CommandLineLanguageFile(korvel::FindLocations().language_dirs, argv[2]);
+    } catch (const korvel::FileError& e) {
+      std::fprintf(stderr, "korvel-render: --lang: %s\n", e.what());
+      return 2;
+    }
   } else if (argc != 2) {
     std::fprintf(stderr, "Usage: korvel-render [--lang FILE] OUTPUT_DIR\n");
     return 2;

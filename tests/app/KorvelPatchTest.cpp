@@ -251,7 +251,7 @@ TEST_F(KorvelPatch, RestorePutsTheBackupBack) {
   EXPECT_FALSE(fs::exists(games_ / "Solo.jad.bak"));
 
   EXPECT_EQ(Run("--restore Demo.jar Solo.jar Made.jar", games_.Path()), 0) << output_;
-  EXPECT_NE(output_.find("3 restored, 0 failed"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("3 restored, 0 failed, 0 skipped"), std::string::npos) << output_;
   for (const char* name : {"Demo.jar", "Solo.jar", "Made.jar"}) {
     EXPECT_EQ(ReadFile(games_ / name), demo);
   }
@@ -259,6 +259,52 @@ TEST_F(KorvelPatch, RestorePutsTheBackupBack) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(games_.Path())) names.insert(e.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"Demo.jar", "Demo.jad", "Solo.jar", "Made.jar"}));
+}
+
+// A folder adapted is put back by naming the same folder, here from another folder; a game the
+// run left alone has no backup and is skipped.
+TEST_F(KorvelPatch, RestoreTakesTheFolderTheRunTook) {
+  const std::string demo = ReadFile(test::SourceFile("examples/demo/Demo.jar"));
+  const std::string tetris = ReadFile(test::CorpusFile("ray-tetris-n3410/Tetris_N3410.jar"));
+  games_.Write("shelf/Demo.jar", demo);
+  games_.Write("shelf/sub/UPPER.JAR", demo);
+  games_.Write("shelf/tetris.jar", tetris);
+  const std::string elsewhere = games_.MakeDir("elsewhere");
+  ASSERT_EQ(Run("--quiet --backup --no-jad --no-nokia ../shelf", elsewhere), 0) << output_;
+  ASSERT_NE(ReadFile(games_ / "shelf/Demo.jar"), demo);
+
+  EXPECT_EQ(Run(english_ + "--restore ../shelf", elsewhere), 0) << output_;
+  for (const char* line : {"restored: ../shelf/Demo.jar: Demo.jar restored from the backup\n",
+                           "restored: ../shelf/sub/UPPER.JAR: ", "no backup: ../shelf/tetris.jar\n",
+                           "2 restored, 0 failed, 1 skipped\n"}) {
+    EXPECT_NE(output_.find(line), std::string::npos) << line << "\n" << output_;
+  }
+  EXPECT_EQ(ReadFile(games_ / "shelf/Demo.jar"), demo);
+  EXPECT_EQ(ReadFile(games_ / "shelf/sub/UPPER.JAR"), demo);
+  EXPECT_FALSE(fs::exists(games_ / "shelf/Demo.jar.bak"));
+  // Again: nothing left to restore, nothing failed.
+  EXPECT_EQ(Run("--json --restore ../shelf", elsewhere), 0) << output_;
+  EXPECT_EQ(output_.find("\"restored\""), std::string::npos) << output_;
+  EXPECT_NE(output_.find("{\"path\": \"../shelf/tetris.jar\", \"result\": \"no backup\""),
+            std::string::npos)
+      << output_;
+}
+
+// --lang takes a path from the current folder or a name where language files live; a file that
+// is not there stops the run before anything is done.
+TEST_F(KorvelPatch, TheLanguageFileIsAPathOrAName) {
+  const std::string jar = CorpusCopy("sokoban", "Sokoban.jar");
+  program_.Write("Test.lng", "[Failures]\nNoBackup=Nothing to restore: %1\n");
+  games_.Write("lang/Mine.lng", "[Main]\nInitializing=Here we go\n");
+  EXPECT_EQ(Run("--lang lang/Mine.lng Sokoban.jar", games_.Path()), 0) << output_;
+  EXPECT_EQ(output_.rfind("Here we go\n", 0), 0u) << output_;
+  EXPECT_EQ(Run("--lang Test.lng --restore Sokoban.jar", games_.Path()), 1) << output_;
+  EXPECT_NE(output_.find("Nothing to restore: Sokoban.jar.bak"), std::string::npos) << output_;
+  const std::string adapted = ReadFile(jar);
+  EXPECT_EQ(Run("--lang lang/Missing.lng Sokoban.jar", games_.Path()), 2) << output_;
+  EXPECT_EQ(output_, "korvel-patch: --lang: Cannot open file \"" + games_ / "lang/Missing.lng" +
+                         "\". No such file or directory\n");
+  EXPECT_EQ(ReadFile(jar), adapted);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "platform/Files.h"
 #include "support/TempDir.h"
 
 namespace korvel {
@@ -101,6 +102,54 @@ TEST(PatchCommands, ResultWordsAreTheBatchListsInEnglish) {
   for (const JobOutcome outcome : {JobOutcome::kAdapted, JobOutcome::kUnchanged,
                                    JobOutcome::kAlreadyAdapted, JobOutcome::kFailed}) {
     EXPECT_EQ(ResultWord(outcome, false), english[OutcomeText(outcome)]);
+  }
+}
+
+// --restore over a folder takes every JAR below it that has a backup, in name order, and skips
+// one without; a JAR named on its own without a backup fails.
+TEST(PatchCommands, ARestoreOverAFolderSkipsTheGamesWithoutABackup) {
+  const TempDir dir, job;
+  for (const char* name : {"shelf/b.jar", "shelf/sub/A.JAR"}) {
+    dir.Write(name, "adapted");
+    dir.Write(std::string(name) + ".bak", "original");
+  }
+  dir.Write("shelf/plain.jar", "never adapted");
+  const std::vector<FileResult> results =
+      RestoreFiles({dir / "shelf", dir / "shelf/plain.jar"}, job.Path(),
+                   Language::FromFile(test::SourceFile("lang/English.lng")));
+  std::vector<std::string> lines;
+  for (const FileResult& r : results) lines.push_back(r.result + ": " + r.path + ": " + r.reason);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "restored: " + dir / "shelf/b.jar" + ": b.jar restored from the backup",
+                "no backup: " + dir / "shelf/plain.jar" + ": ",
+                "restored: " + dir / "shelf/sub/A.JAR" + ": A.JAR restored from the backup",
+                "failed: " + dir / "shelf/plain.jar" +
+                    ": There is no backup plain.jar.bak beside the JAR; nothing was restored.",
+            }));
+  EXPECT_EQ(test::ReadFile(dir / "shelf/sub/A.JAR"), "original");
+  EXPECT_FALSE(platform::FileExists(dir / "shelf/b.jar.bak"));
+  EXPECT_EQ(test::ReadFile(dir / "shelf/plain.jar"), "never adapted");
+
+  std::ostringstream summary, json;
+  PrintResults(summary, results, false, false, true);
+  EXPECT_NE(summary.str().find("\n2 restored, 1 failed, 1 skipped\n"), std::string::npos)
+      << summary.str();
+  PrintResults(json, {results[1]}, true, false, true);
+  EXPECT_NE(json.str().find("\"result\": \"no backup\", \"reason\": \"\""), std::string::npos)
+      << json.str();
+  EXPECT_EQ(ExitStatus({results[1]}), 0);
+}
+
+// A language file named on the command line that is not there is a usage error naming it.
+TEST(PatchCommands, AMissingLanguageFileIsAUsageError) {
+  const TempDir dir;
+  for (const std::string& lang : {dir / "none.lng", std::string("Nowhere.lng"), dir.Path()}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPatchCommand({"--lang", lang, "--restore", dir / "a.jar"}, out, err), 2) << lang;
+    EXPECT_EQ(err.str().rfind("korvel-patch: --lang: ", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find(lang), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
   }
 }
 
