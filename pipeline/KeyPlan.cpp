@@ -33,7 +33,8 @@ std::string KeyPlanLine(const Language& texts, const std::optional<KeyLayout>& h
                         const KeyPlan& plan) {
   std::string line = texts.Text(TextId::kGameKeys) + " " +
                      (plan.game ? plan.game->name : texts.Text(TextId::kKeysNotFound)) + ", " +
-                     texts.Text(TextId::kHandsetKeysFound) + " " + KeyLayoutName(handset);
+                     texts.Text(TextId::kHandsetKeysFound) + " " +
+                     (handset ? handset->name : texts.Text(TextId::kNoKeyLayout));
   if (plan.translated) line += ", " + texts.Text(TextId::kKeysTranslated);
   return line;
 }

@@ -205,9 +205,12 @@ void TfrmOptions::CreateDragDropPanelAndButtons() {
   cbHandsetKeys->setObjectName(QStringLiteral("cbHandsetKeys"));
   cbHandsetKeys->setGeometry(475, 162, 106, 20);
   cbHandsetKeys->setFont(WindowFont(false));
-  cbHandsetKeys->addItem(QStringLiteral("none"));
+  // Each item keeps the layout's name for the settings; only "none" shows in the user's words.
+  const QString none = QString::fromStdString(KeyLayoutName(std::nullopt));
+  cbHandsetKeys->addItem(none, none);
   for (const KeyLayout& layout : KnownKeyLayouts()) {
-    cbHandsetKeys->addItem(QString::fromStdString(layout.name));
+    const QString name = QString::fromStdString(layout.name);
+    cbHandsetKeys->addItem(name, name);
   }
 
   btnOk = MakeButton(this, "btnOk", {299, 188, 137, 22}, taCenter, true);
@@ -254,6 +257,7 @@ void TfrmOptions::ApplyLanguage(const Language& texts) {
     }
   }
   auto q = [&texts](TextId id) { return QString::fromStdString(texts[id]); };
+  cbHandsetKeys->setItemText(0, q(TextId::kNoKeyLayout));
   midway_caption_ = btnMidway->Caption();
   midway_title_ = q(TextId::kMidwayDialogTitle);
   midway_filter_ = QStringLiteral("MIDway.exe (midway*.exe);;") + q(TextId::kProgramsFilter) +
@@ -288,8 +292,8 @@ bool TfrmOptions::Execute(Settings& settings) {
   settings.ResW = edResW->text().toInt();
   settings.ResH = edResH->text().toInt();
   settings.ConfirmDrop = cbConfirmDrop->Checked();
-  // Every item is a layout's name (or "none"), so it parses.
-  settings.HandsetKeys = ParseKeyLayout(cbHandsetKeys->currentText().toStdString());
+  // Every item holds a layout's name (or "none"), so it parses.
+  settings.HandsetKeys = ParseKeyLayout(cbHandsetKeys->currentData().toString().toStdString());
   return true;
 }
 
@@ -308,8 +312,8 @@ void TfrmOptions::Load(const Settings& settings) {
   cbConfirmDrop->SetChecked(settings.ConfirmDrop);
   // A custom layout, which only the settings file and korvel-patch write, is offered as it is.
   const QString keys = QString::fromStdString(KeyLayoutName(settings.HandsetKeys));
-  if (cbHandsetKeys->findText(keys) < 0) cbHandsetKeys->addItem(keys);
-  cbHandsetKeys->setCurrentText(keys);
+  if (cbHandsetKeys->findData(keys) < 0) cbHandsetKeys->addItem(keys, keys);
+  cbHandsetKeys->setCurrentIndex(cbHandsetKeys->findData(keys));
 }
 
 void TfrmOptions::CheckResolutionEdit(QLineEdit* edit) {

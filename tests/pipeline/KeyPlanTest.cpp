@@ -66,5 +66,15 @@ TEST(KeyPlan, KeysAreConsideredOnlyWithAHandsetLayoutOrKeyCanvases) {
   EXPECT_TRUE(KeysConsidered(Layout("1-4"), false));
 }
 
+// The Console line names the layouts; "none" is worded in the user's language.
+TEST(KeyPlan, TheConsoleLineWordsTheHandsetsLayout) {
+  const Language russian;
+  const KeyPlan translated = PlanKeys(Layout("6-7"), kCompared14, std::nullopt);
+  EXPECT_EQ(KeyPlanLine(russian, Layout("6-7"), translated),
+            "Клавиши игры: 1-4, клавиши телефона: 6-7, коды клавиш переводятся для телефона");
+  EXPECT_EQ(KeyPlanLine(russian, std::nullopt, PlanKeys(std::nullopt, kCompared14, std::nullopt)),
+            "Клавиши игры: 1-4, клавиши телефона: нет");
+}
+
 }  // namespace
 }  // namespace korvel

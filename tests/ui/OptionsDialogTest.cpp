@@ -161,6 +161,26 @@ TEST_F(OptionsDialogTest, OkStoresEveryValue) {
   EXPECT_EQ(KeyLayoutName(settings_.HandsetKeys), "custom:-6,-7,-5,-1,-2,-3,-99");
 }
 
+// The drop-down shows "none" in the user's words and gives the settings the word none.
+TEST_F(OptionsDialogTest, TheKeyLayoutNoneIsShownInTheUsersLanguage) {
+  settings_.HandsetKeys = ParseKeyLayout("1-4");
+  WhenShown(dialog_, [&] {
+    EXPECT_EQ(ui_.cbHandsetKeys->itemText(0), "нет");
+    ui_.cbHandsetKeys->setCurrentIndex(0);
+    QTest::mouseClick(ui_.btnOk, Qt::LeftButton);
+  });
+  ASSERT_TRUE(dialog_.Execute(settings_));
+  EXPECT_EQ(KeyLayoutName(settings_.HandsetKeys), "none");
+  dialog_.ApplyLanguage(Language::FromFile(test::SourceFile("lang/English.lng")));
+  WhenShown(dialog_, [&] {
+    EXPECT_EQ(ui_.cbHandsetKeys->currentText(), "none");
+    EXPECT_EQ(ui_.cbHandsetKeys->itemText(1), "6-7");
+    QTest::mouseClick(ui_.btnOk, Qt::LeftButton);
+  });
+  ASSERT_TRUE(dialog_.Execute(settings_));
+  EXPECT_FALSE(settings_.HandsetKeys);
+}
+
 TEST_F(OptionsDialogTest, EnterIsOkAndEscapeCancels) {
   for (const auto& [key, accepted] :
        {std::pair{Qt::Key_Return, true}, std::pair{Qt::Key_Escape, false}}) {
