@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what Korvel needs, builds it and starts the desktop program.
+# Installs what Korvel needs, builds what runs (not the tests: scripts/test.sh builds those) and
+# starts the desktop program. KORVEL_NO_START=1 stops after the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc 2>/dev/null || echo 2)"
+cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target korvel-programs
 
-if [ -x build/bin/korvel ]; then
-  exec build/bin/korvel
+if [ -n "${KORVEL_NO_START:-}" ]; then
+  exit 0
 fi
-echo "The desktop program is not built yet: this version holds the adaptation core and its tests."
+exec build/bin/korvel
