@@ -15,15 +15,12 @@
 namespace {
 
 korvel::CanvasKind Adapt(std::string& bytes, const std::set<std::string>& canvases) {
-  const korvel::ClassOutline outline(bytes);
-  korvel::PoolEditor editor(outline);
-  const korvel::CanvasKind kind = korvel::RedirectCanvas(editor, true);
-  korvel::RenameKeyHandlers(editor, canvases);
-  korvel::RedirectDisplayRequests(editor, korvel::kCurrentDisplayClass.name);
-  if (editor.Changed()) {
-    std::string changed = editor.Bytes();
-    bytes = std::move(changed);
-  }
+  korvel::CanvasKind kind = korvel::CanvasKind::kOther;
+  korvel::ApplyPasses(bytes, [&](korvel::PoolEditor& editor) {
+    kind = korvel::RedirectCanvas(editor, true);
+    korvel::RenameKeyHandlers(editor, canvases);
+    korvel::RedirectDisplayRequests(editor, korvel::kCurrentDisplayClass.name);
+  });
   return kind;
 }
 

@@ -44,6 +44,16 @@ std::optional<std::string_view> RenamedHandler(std::string_view name, std::strin
 
 }  // namespace
 
+bool ApplyPasses(std::string& bytes, const std::function<void(PoolEditor&)>& passes) {
+  const ClassOutline outline(bytes);
+  PoolEditor editor(outline);
+  passes(editor);
+  if (!editor.Changed()) return false;
+  std::string changed = editor.Bytes();  // built from the old bytes before they are replaced
+  bytes = std::move(changed);
+  return true;
+}
+
 CanvasKind RedirectCanvas(PoolEditor& editor, bool keys) {
   const ClassOutline& outline = editor.Outline();
   // The injected classes extend the MIDP canvases themselves and must go on doing so.

@@ -3,6 +3,7 @@
 // many passes change it.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ enum class CanvasKind {
   kFullCanvas,      // already extends FullCn or FullKeyCn (a game adapted before)
   kFullGameCanvas,  // already extends FullGameCn or FullKeyGameCn
 };
+
+// Runs `passes` on one editor over `bytes` and takes its bytes when they changed anything;
+// returns whether they did. Raises ClassFormatError for a malformed class, which is then left as
+// it was.
+bool ApplyPasses(std::string& bytes, const std::function<void(PoolEditor&)>& passes);
 
 // The redirect: a class whose direct super class is the MIDP canvas (game canvas) is made to
 // extend FullCn (FullGameCn): the super class entry and the constructor calls to the old super

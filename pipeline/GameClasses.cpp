@@ -108,15 +108,11 @@ ClassKeyEvidence GameClasses::KeyEvidence() const {
 
 void GameClasses::AdaptOne(GameClass& cls, const AdaptOptions& options, AdaptResult& result) {
   try {
-    const ClassOutline outline(cls.bytes);
-    PoolEditor editor(outline);
-    const CanvasKind kind = RedirectCanvas(editor, options.keys);
-    if (options.keys) RenameKeyHandlers(editor, options.canvases);
-    if (editor.Changed()) {
-      std::string bytes = editor.Bytes();
-      cls.bytes = std::move(bytes);
-      cls.changed = true;
-    }
+    CanvasKind kind = CanvasKind::kOther;
+    cls.changed |= ApplyPasses(cls.bytes, [&](PoolEditor& editor) {
+      kind = RedirectCanvas(editor, options.keys);
+      if (options.keys) RenameKeyHandlers(editor, options.canvases);
+    });
     result.redirected += kind == CanvasKind::kCanvas || kind == CanvasKind::kGameCanvas;
     if (kind == CanvasKind::kCanvas || kind == CanvasKind::kFullCanvas) {
       result.uses_full_canvas = true;
@@ -165,13 +161,8 @@ std::optional<KeyMapCodes> GameClasses::InjectedKeyMap(const TmxStorage& store) 
 }
 
 CanvasKind RedirectCanvasClass(std::string& bytes, bool keys) {
-  const ClassOutline outline(bytes);
-  PoolEditor editor(outline);
-  const CanvasKind kind = RedirectCanvas(editor, keys);
-  if (editor.Changed()) {
-    std::string changed = editor.Bytes();
-    bytes = std::move(changed);
-  }
+  CanvasKind kind = CanvasKind::kOther;
+  ApplyPasses(bytes, [&](PoolEditor& editor) { kind = RedirectCanvas(editor, keys); });
   return kind;
 }
 

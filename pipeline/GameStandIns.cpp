@@ -127,13 +127,12 @@ bool GameClasses::ReferToClass(std::string_view name) const {
 void GameClasses::RedirectDisplayRequests() {
   for (GameClass& cls : classes_) {
     try {
-      const ClassOutline outline(cls.bytes);
-      if (IsInjectedClass(outline.ClassName(outline.ThisClass()))) continue;
-      PoolEditor editor(outline);
-      if (!korvel::RedirectDisplayRequests(editor, kCurrentDisplayClass.name)) continue;
-      std::string bytes = editor.Bytes();
-      cls.bytes = std::move(bytes);
-      cls.changed = true;
+      cls.changed |= ApplyPasses(cls.bytes, [](PoolEditor& editor) {
+        const ClassOutline& outline = editor.Outline();
+        // Our CurrentDisplay, from an earlier adaptation, still asks the handset.
+        if (IsInjectedClass(outline.ClassName(outline.ThisClass()))) return;
+        korvel::RedirectDisplayRequests(editor, kCurrentDisplayClass.name);
+      });
     } catch (const ClassFormatError&) {
       // Adapt named it already, and left it as it is.
     }

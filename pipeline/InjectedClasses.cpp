@@ -1,8 +1,7 @@
 // The catalogue of what the adaptation puts into a game, and writing it.
 #include "pipeline/InjectedClasses.h"
 
-#include <algorithm>
-
+#include "pipeline/HandsetApi.h"
 #include "pipeline/classfile/ClassModel.h"
 #include "platform/FileError.h"
 #include "platform/Files.h"
@@ -110,9 +109,7 @@ bool IsInjectedClass(std::string_view name) {
 }
 
 std::string DottedPackage(const StandInPackage& package) {
-  std::string name(package.prefix.substr(0, package.prefix.size() - 1));
-  std::replace(name.begin(), name.end(), '/', '.');
-  return name;
+  return PackageOf(package.prefix);  // the prefix ends with its "/"
 }
 
 std::string StoredItemBytes(const TmxStorage& store, std::string_view item) {

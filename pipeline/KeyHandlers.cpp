@@ -220,11 +220,8 @@ std::set<std::string> CanvasDescendants(const std::vector<ClassKeyFacts>& classe
 }
 
 bool RenameKeyHandlers(std::string& bytes, const std::set<std::string>& canvases) {
-  const ClassOutline outline(bytes);
-  PoolEditor editor(outline);
-  if (!korvel::RenameKeyHandlers(editor, canvases)) return false;
-  bytes = editor.Bytes();
-  return true;
+  return ApplyPasses(bytes,
+                     [&](PoolEditor& editor) { korvel::RenameKeyHandlers(editor, canvases); });
 }
 
 }  // namespace korvel
